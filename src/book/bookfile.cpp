@@ -84,7 +84,12 @@ public:
         CalendarCollection calendar;
         doc_.hasCalendar = ReadCalendarBlock(in_, calendar, cipher_);
         doc_.calendar = std::move(calendar);
-        ReadShortcuts();
+        const bool shortcuts = ReadShortcuts();
+        // Every save ends with the shortcut block. A body may end right after
+        // its groups (a group export writes neither block); anything else
+        // without the shortcut block is a file cut short or damaged.
+        if (!shortcuts && (doc_.hasCalendar || !in_.AtEnd()))
+            throw ArchiveError(ArchiveError::Truncated, "unexpected data after the groups");
     }
 
 private:
@@ -149,11 +154,11 @@ private:
         r.modified = in_.Time();
     }
 
-    void ReadShortcuts()
+    bool ReadShortcuts()
     {
         doc_.shortcuts.clear();
         if (!in_.TakeMarker(kShortcutMarker))
-            return;
+            return false;
         const uint32_t n = in_.U32();
         if (n > in_.Remaining() / kMinShortcutBytes)
             throw ArchiveError(ArchiveError::Truncated, "shortcut block ends before its entries");
@@ -169,6 +174,7 @@ private:
             s.deleted = s.target ? 0 : 1;
             doc_.shortcuts.push_back(std::move(s));
         }
+        return true;
     }
 
     ArchiveReader& in_;
@@ -391,7 +397,6 @@ BookResult LoadBookFromMemory(std::string_view data, CCorvaneDoc& doc, const Boo
                 throw ArchiveError(ArchiveError::Truncated, "compressed body is shorter than its length");
             // The compressed stream is always the last n bytes of the file.
             const auto* stream = reinterpret_cast<const uint8_t*>(data.data() + (data.size() - n));
-            Diagnostic("load size - " + std::to_string(n));
             uint32_t plainLength = 0;
             const int hr = BodyDecompressor::ReadHeader(stream, n, plainLength);
             if (hr == CodecBadSignature) {
@@ -456,7 +461,6 @@ std::string SerializeBook(CCorvaneDoc& doc, const BookProgress& progress)
     uint16_t version = doc.version == 2 ? 2 : 1;
     std::string compressed;
     if (version == 2) {
-        Diagnostic("store len - " + std::to_string(body.size()));
         compressed.resize(body.size());
         size_t n = 0;
         const int rc = BodyCompressor().Compress(reinterpret_cast<const uint8_t*>(body.data()), body.size(),
@@ -467,7 +471,6 @@ std::string SerializeBook(CCorvaneDoc& doc, const BookProgress& progress)
             compressed.clear();
         } else {
             compressed.resize(n);
-            Diagnostic("store len compr - " + std::to_string(n));
         }
     }
 

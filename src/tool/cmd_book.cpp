@@ -333,7 +333,6 @@ int Convert(Args args)
         doc.password.clear();
     if (hasNew)
         doc.password = Arg(newPassword);
-    SetBookDiagnostics([](const std::string&) {});
     if (BookResult r = SaveBook(doc, out); !r)
         return Error(r.message);
     return 0;
@@ -350,7 +349,6 @@ int New(Args args)
     doc.CreateDefaultGroups();
     if (hasPassword)
         doc.password = Arg(password);
-    SetBookDiagnostics([](const std::string&) {});
     if (BookResult r = SaveBook(doc, args[0]); !r)
         return Error(r.message);
     return 0;

@@ -1,6 +1,7 @@
 // corvane-book: the command-line tool for books.
 #include "tool/command.h"
 
+#include "book/bookfile.h"
 #include "book/text.h"
 
 #include <algorithm>
@@ -105,6 +106,9 @@ int main(int argc, char** argv)
         std::printf("Usage: corvane-book %s\n%s\n", it->second.usage, it->second.summary);
         return 0;
     }
+    // Diagnostics of the book file code go to standard error here, so that
+    // what a command prints on standard output stays clean.
+    corvane::SetBookDiagnostics([](const std::string& text) { std::fputs(text.c_str(), stderr); });
     try {
         return it->second.run(args);
     } catch (const std::exception& e) {

@@ -302,7 +302,8 @@ STDAPI DllRegisterServer() {
     ITypeLib* lib = nullptr;
     hr = ::LoadTypeLibEx(module.c_str(), REGKIND_NONE, &lib);
     if (FAILED(hr)) return hr;
-    hr = ::RegisterTypeLib(lib, module.c_str(), nullptr);
+    std::wstring path = module;  // RegisterTypeLib takes a non-const string
+    hr = ::RegisterTypeLib(lib, path.data(), nullptr);
     lib->Release();
     return hr;
 }

@@ -47,11 +47,6 @@ Header FullHeader() {
     return h;
 }
 
-std::string Padded(std::string bytes, std::size_t size) {
-    bytes.resize(size, '\0');
-    return bytes;
-}
-
 const Stamp kMarch{2023, 3, 5, 7, 9, 41};
 const Stamp kNewYearsEve{2022, 12, 31, 23, 59, 59};
 

@@ -241,8 +241,10 @@ void TestDirect() {
     if (!module) return;
     using Plain = HRESULT(STDAPICALLTYPE*)();
     using GetObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-    const auto canUnload = reinterpret_cast<Plain>(::GetProcAddress(module, "DllCanUnloadNow"));
-    const auto getObject = reinterpret_cast<GetObjectFn>(::GetProcAddress(module, "DllGetClassObject"));
+    const auto canUnload = reinterpret_cast<Plain>(
+        reinterpret_cast<void*>(::GetProcAddress(module, "DllCanUnloadNow")));
+    const auto getObject = reinterpret_cast<GetObjectFn>(
+        reinterpret_cast<void*>(::GetProcAddress(module, "DllGetClassObject")));
     CHECK(canUnload != nullptr);
     CHECK(getObject != nullptr);
     CHECK(::GetProcAddress(module, "DllRegisterServer") != nullptr);

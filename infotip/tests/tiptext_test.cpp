@@ -129,6 +129,11 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 // ---------------------------------------------------------------------------
 // The table of book files
 
+namespace fixtures {
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const TipCase& c, std::ostream* os) { *os << '"' << c.label << '"'; }
+}  // namespace fixtures
+
 class TipFiles : public ::testing::TestWithParam<fixtures::TipCase> {};
 
 TEST_P(TipFiles, TipTextIsWindows1251) {

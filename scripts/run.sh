@@ -8,14 +8,14 @@ cd "$root"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 
-if [ -x build/corvane ]; then
+if [ -x build/src/corvane ]; then
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "Corvane needs a graphical display, and none is set (DISPLAY is empty)."
     echo "To run it without a screen, start it under a virtual X server:"
-    echo "  xvfb-run -a -s '-screen 0 1280x800x24' build/corvane"
+    echo "  xvfb-run -a -s "-screen 0 1280x800x24" build/src/corvane"
     exit 1
   fi
-  exec build/corvane "$@"
+  exec build/src/corvane "$@"
 fi
 # Until the windowed program is built, show the command-line tool.
-exec build/corvane-book --help
+exec build/src/corvane-book --help

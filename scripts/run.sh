@@ -12,7 +12,7 @@ if [ -x build/src/corvane ]; then
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "Corvane needs a graphical display, and none is set (DISPLAY is empty)."
     echo "To run it without a screen, start it under a virtual X server:"
-    echo "  xvfb-run -a -s "-screen 0 1280x800x24" build/src/corvane"
+    echo "  xvfb-run -a -s '-screen 0 1280x800x24' build/src/corvane"
     exit 1
   fi
   exec build/src/corvane "$@"

@@ -12,7 +12,9 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <climits>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace {
@@ -106,7 +108,11 @@ public:
     STDMETHODIMP IsDirty() override { return E_NOTIMPL; }
     STDMETHODIMP Load(LPCOLESTR fileName, DWORD) override {
         if (!fileName) return E_POINTER;
-        path_ = fileName;
+        try {
+            path_ = fileName;
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
         return S_OK;
     }
     STDMETHODIMP Save(LPCOLESTR, BOOL) override { return E_NOTIMPL; }
@@ -118,8 +124,16 @@ public:
         if (!tip) return E_POINTER;
         *tip = nullptr;
 
-        const auto text = glintro::TipForFile(path_.c_str());
+        // No exception may reach the shell; the only one possible here is
+        // running out of memory for a very long header text.
+        std::optional<std::string> text;
+        try {
+            text = glintro::TipForFile(path_.c_str());
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
         if (!text) return E_FAIL;
+        if (text->size() > static_cast<std::size_t>(INT_MAX) / 2) return E_OUTOFMEMORY;
 
         IMalloc* malloc = nullptr;
         if (FAILED(::SHGetMalloc(&malloc)) || !malloc) return E_FAIL;
@@ -272,28 +286,7 @@ HRESULT WriteRegistry(const std::wstring& module) {
     return CreateKey((clsid + L"\\Programmable").c_str());
 }
 
-}  // namespace
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        g_module = instance;
-        ::DisableThreadLibraryCalls(instance);
-    }
-    return TRUE;
-}
-
-STDAPI DllCanUnloadNow() {
-    return g_moduleRefs == 0 ? S_OK : S_FALSE;
-}
-
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (clsid != CLSID_GlintroExt) return CLASS_E_CLASSNOTAVAILABLE;
-    return g_factory.QueryInterface(riid, ppv);
-}
-
-STDAPI DllRegisterServer() {
+HRESULT RegisterServer() {
     const std::wstring module = ModulePath();
     if (module.empty()) return HRESULT_FROM_WIN32(::GetLastError());
     HRESULT hr = WriteRegistry(module);
@@ -308,7 +301,7 @@ STDAPI DllRegisterServer() {
     return hr;
 }
 
-STDAPI DllUnregisterServer() {
+HRESULT UnregisterServer() {
     // The ".cvb" key, its "shellex" subkey and the info tip key stay: other
     // programs may hang things there, and the file type belongs to Corvane.
     HRESULT result = S_OK;
@@ -334,4 +327,41 @@ STDAPI DllUnregisterServer() {
         lib->Release();
     }
     return result;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_module = instance;
+        ::DisableThreadLibraryCalls(instance);
+    }
+    return TRUE;
+}
+
+STDAPI DllCanUnloadNow() {
+    return g_moduleRefs == 0 ? S_OK : S_FALSE;
+}
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (clsid != CLSID_GlintroExt) return CLASS_E_CLASSNOTAVAILABLE;
+    return g_factory.QueryInterface(riid, ppv);
+}
+
+STDAPI DllRegisterServer() {
+    try {
+        return RegisterServer();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+STDAPI DllUnregisterServer() {
+    try {
+        return UnregisterServer();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }

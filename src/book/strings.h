@@ -30,6 +30,11 @@ enum StringId : int {
     IDS_CREATE_TRASH = 2154,
     IDS_PROPERTIES_TITLE = 2160,   // "Свойства: "
     IDS_GROUP_INFO = 2080,         // "Информация о группе"
+    IDS_DELETE_RECORD = 2231,      // "Удалить запись?"
+    IDS_DELETE_RECORDS = 2232,     // "Удалить выделенные записи?"
+    IDS_DRAG_RECORDS = 2233,       // "Копирование записей (если нажата кнопка Shift, то перемещение записей)"
+    IDS_NO_TASKS_TODAY = 2234,     // "На сегодня заданий и напоминаний нет!"
+    IDS_NO_TASK_DESCRIPTION = 2235, // "(Описание задания отсутствует)"
 };
 
 } // namespace corvane

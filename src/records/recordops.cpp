@@ -1,0 +1,329 @@
+#include "records/recordops.h"
+
+#include "book/strings.h"
+#include "book/text.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+
+namespace corvane {
+namespace {
+
+// The sort key of one record, computed once before sorting.
+struct RecordKey {
+    int64_t time = 0;
+    int32_t kind = 0;
+    std::string_view first;
+    std::string_view second;
+};
+
+int CompareKeys(const RecordKey& a, const RecordKey& b)
+{
+    if (a.time != b.time)
+        return a.time < b.time ? -1 : 1;
+    if (a.kind != b.kind)
+        return a.kind < b.kind ? -1 : 1;
+    if (int c = CompareBytes(a.first, b.first))
+        return c;
+    return CompareBytes(a.second, b.second);
+}
+
+std::vector<RecordKey> MakeKeys(const std::vector<BookRecord>& records, RecordSortKey key)
+{
+    std::vector<RecordKey> keys(records.size());
+    const SystemTime* lastTime = nullptr;
+    int64_t lastSeconds = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const BookRecord& r = records[i];
+        RecordKey& k = keys[i];
+        switch (key) {
+        case RecordSortKey::Created:
+            // Converting a time stamp is slow; records made together (an
+            // import) often share one, so a repeat reuses the last answer.
+            if (!lastTime || !(*lastTime == r.created)) {
+                lastSeconds = ToCalendarTime(r.created); // 0 below the year 1900
+                lastTime = &r.created;
+            }
+            k.time = lastSeconds;
+            break;
+        case RecordSortKey::Surname:
+            k.first = r.heading;
+            k.second = r.name;
+            break;
+        case RecordSortKey::Name:
+            k.first = r.name;
+            k.second = r.heading;
+            break;
+        case RecordSortKey::Kind:
+            k.kind = static_cast<int32_t>(r.kind);
+            k.first = r.heading;
+            break;
+        }
+    }
+    return keys;
+}
+
+// Sorted, unique positions inside the array.
+std::vector<size_t> Positions(const RecordSelection& selection, size_t size)
+{
+    std::vector<size_t> p;
+    p.reserve(selection.size());
+    for (size_t i : selection)
+        if (i < size)
+            p.push_back(i);
+    std::sort(p.begin(), p.end());
+    p.erase(std::unique(p.begin(), p.end()), p.end());
+    return p;
+}
+
+std::vector<size_t> LivePositions(const BookGroup& group, const RecordSelection& selection)
+{
+    std::vector<size_t> p = Positions(selection, group.records.size());
+    p.erase(std::remove_if(p.begin(), p.end(), [&](size_t i) { return group.records[i].deleted != 0; }), p.end());
+    return p;
+}
+
+BookGroup* CreateTrashGroup(CCorvaneDoc& doc)
+{
+    auto g = std::make_unique<BookGroup>();
+    g->name = Str(IDS_TRASH_NAME);
+    g->type = GroupType::Trash;
+    g->id = doc.NextId();
+    g->created = NowLocal();
+    BookGroup* trash = doc.InsertGroup(doc.Root(), std::move(g));
+    doc.SetModified(true);
+    return trash;
+}
+
+BookRecord FreshCopy(const BookRecord& r, CCorvaneDoc& doc)
+{
+    BookRecord copy = r;
+    copy.id = doc.NextId();
+    copy.deleted = 0;
+    return copy;
+}
+
+void MarkDeleted(CCorvaneDoc& doc, BookGroup& group, const std::vector<size_t>& positions)
+{
+    if (positions.empty())
+        return;
+    doc.ChangeRecords(&group, [&] {
+        for (size_t i : positions)
+            group.records[i].deleted = 1;
+    });
+}
+
+size_t ThirdLineBreak(const std::string& info)
+{
+    size_t pos = std::string::npos;
+    size_t from = 0;
+    for (int n = 0; n < 3; ++n) {
+        pos = info.find('\n', from);
+        if (pos == std::string::npos)
+            return pos;
+        from = pos + 1;
+    }
+    return pos;
+}
+
+} // namespace
+
+// ---- Sorting -------------------------------------------------------------------
+
+std::vector<size_t> SortedRecordOrder(const std::vector<BookRecord>& records, RecordSortKey key,
+                                      SortDirection direction)
+{
+    const std::vector<RecordKey> keys = MakeKeys(records, key);
+    std::vector<size_t> order(records.size());
+    std::iota(order.begin(), order.end(), size_t {0});
+    if (direction == SortDirection::Ascending)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return CompareKeys(keys[a], keys[b]) < 0; });
+    else
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return CompareKeys(keys[a], keys[b]) > 0; });
+    return order;
+}
+
+namespace {
+bool IsIdentity(const std::vector<size_t>& order)
+{
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] != i)
+            return false;
+    return true;
+}
+
+void ApplyOrder(std::vector<BookRecord>& records, const std::vector<size_t>& order)
+{
+    std::vector<BookRecord> sorted;
+    sorted.reserve(records.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(records[i]));
+    records = std::move(sorted);
+}
+} // namespace
+
+void SortRecords(std::vector<BookRecord>& records, RecordSortKey key, SortDirection direction)
+{
+    const std::vector<size_t> order = SortedRecordOrder(records, key, direction);
+    if (!IsIdentity(order))
+        ApplyOrder(records, order);
+}
+
+bool SortGroupRecords(CCorvaneDoc& doc, BookGroup& group, RecordSortKey key, SortDirection direction)
+{
+    const std::vector<size_t> order = SortedRecordOrder(group.records, key, direction);
+    if (IsIdentity(order))
+        return false;
+    doc.ChangeRecords(&group, [&] { ApplyOrder(group.records, order); });
+    return true;
+}
+
+// ---- Deleting ------------------------------------------------------------------
+
+std::string DeleteRecordsQuestion(size_t selectedCount, bool remNote, bool remMulti, bool listHasFocus)
+{
+    if (selectedCount == 0)
+        return std::string();
+    if (selectedCount == 1)
+        return (remNote || !listHasFocus) ? Str(IDS_DELETE_RECORD) : std::string();
+    return (remMulti || !listHasFocus) ? Str(IDS_DELETE_RECORDS) : std::string();
+}
+
+DeleteRecordsResult DeleteRecords(CCorvaneDoc& doc, BookGroup& group, const RecordSelection& selection,
+                                  const DeleteRecordsOptions& options)
+{
+    DeleteRecordsResult result;
+    const std::vector<size_t> positions = LivePositions(group, selection);
+    if (positions.empty())
+        return result;
+
+    BookGroup* trash = doc.Slot(SpecialSlot::Trash);
+    if (!trash && options.useTrash && options.createTrash && options.createTrash()) {
+        trash = CreateTrashGroup(doc);
+        result.trashCreated = true;
+    }
+
+    // Records deleted inside the trash (or a group below it) are not copied
+    // into the trash again.
+    if (options.useTrash && trash && !group.IsDescendantOf(trash)) {
+        doc.ChangeRecords(trash, [&] {
+            for (size_t i : positions)
+                trash->records.push_back(FreshCopy(group.records[i], doc));
+        });
+        result.copiedToTrash = positions.size();
+    }
+
+    MarkDeleted(doc, group, positions);
+    result.deleted = positions.size();
+    return result;
+}
+
+// ---- Record clipboard ----------------------------------------------------------
+
+size_t CopyRecords(CCorvaneDoc& doc, const BookGroup& group, const RecordSelection& selection,
+                   RecordClipboard& clipboard)
+{
+    clipboard.clear();
+    for (size_t i : LivePositions(group, selection))
+        clipboard.push_back(FreshCopy(group.records[i], doc));
+    return clipboard.size();
+}
+
+size_t CutRecords(CCorvaneDoc& doc, BookGroup& group, const RecordSelection& selection, RecordClipboard& clipboard)
+{
+    const size_t count = CopyRecords(doc, group, selection, clipboard);
+    MarkDeleted(doc, group, LivePositions(group, selection));
+    return count;
+}
+
+PasteResult PasteRecords(CCorvaneDoc& doc, BookGroup& target, const RecordClipboard& clipboard)
+{
+    PasteResult result;
+    if (target.type == GroupType::Root || target.type == GroupType::RtfNote)
+        return result;
+    const bool any = std::any_of(clipboard.begin(), clipboard.end(), [](const BookRecord& r) { return r.IsLive(); });
+    if (!any)
+        return result;
+    doc.ChangeRecords(&target, [&] {
+        for (const BookRecord& r : clipboard) {
+            if (!r.IsLive())
+                continue;
+            target.records.push_back(FreshCopy(r, doc));
+            if (result.count++ == 0)
+                result.firstId = target.records.back().id;
+        }
+    });
+    return result;
+}
+
+// ---- Dragging ------------------------------------------------------------------
+
+bool CanDropRecords(const BookGroup* source, const BookGroup* target)
+{
+    return source && target && source != target && target->type != GroupType::Root
+        && target->type != GroupType::RtfNote;
+}
+
+size_t DropRecords(CCorvaneDoc& sourceDoc, BookGroup& source, const RecordSelection& selection,
+                   CCorvaneDoc& targetDoc, BookGroup& target, DropEffect effect)
+{
+    if (effect == DropEffect::None || !CanDropRecords(&source, &target))
+        return 0;
+    const std::vector<size_t> positions = LivePositions(source, selection);
+    if (positions.empty())
+        return 0;
+    targetDoc.ChangeRecords(&target, [&] {
+        for (size_t i : positions)
+            target.records.push_back(FreshCopy(source.records[i], targetDoc));
+    });
+    if (effect == DropEffect::Move)
+        MarkDeleted(sourceDoc, source, positions);
+    return positions.size();
+}
+
+// ---- Look of a row -------------------------------------------------------------
+
+std::string RecordPreviewMeasureText(const std::string& info)
+{
+    const size_t cut = ThirdLineBreak(info);
+    if (cut == std::string::npos)
+        return info;
+    std::string text = info.substr(0, cut);
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    return text;
+}
+
+std::string RecordPreviewText(const std::string& info)
+{
+    if (ThirdLineBreak(info) == std::string::npos)
+        return info;
+    return RecordPreviewMeasureText(info) + std::string(26, '.');
+}
+
+int RecordIconIndex(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::Person: return 1;
+    case RecordKind::Company: return 2;
+    case RecordKind::Note: return 3;
+    case RecordKind::Link: return 4;
+    }
+    return 0;
+}
+
+uint32_t RecordRowColour(RecordKind kind, const RecordListColours& colours)
+{
+    switch (kind) {
+    case RecordKind::Person: return colours.person;
+    case RecordKind::Company: return colours.company;
+    case RecordKind::Note: return colours.note;
+    case RecordKind::Link: return colours.link;
+    }
+    return 0;
+}
+
+} // namespace corvane

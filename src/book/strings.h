@@ -35,6 +35,10 @@ enum StringId : int {
     IDS_DRAG_RECORDS = 2233,       // "Копирование записей (если нажата кнопка Shift, то перемещение записей)"
     IDS_NO_TASKS_TODAY = 2234,     // "На сегодня заданий и напоминаний нет!"
     IDS_NO_TASK_DESCRIPTION = 2235, // "(Описание задания отсутствует)"
+    IDS_CATALOG_NOT_FOUND = 2290,  // "Каталог "%s" не найден!"
+    IDS_CATALOG_FOLDER = 2291,     // "Обработка папки "
+    IDS_BACKUP_NO_FOLDER = 2292,   // "Невозможно создать каталог для резервных копий!"
+    IDS_BACKUP_COPY_FAILED = 2293, // "Невозможно создать резервную копию файла - ошибка копирования!"
 };
 
 } // namespace corvane

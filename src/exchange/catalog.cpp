@@ -1,0 +1,330 @@
+#include "exchange/catalog.h"
+
+#include "book/strings.h"
+#include "book/text.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace corvane {
+
+const char* const kDefaultCatalogExtensions =
+    ";exe;ace;rar;zip;7z;cab;msi;cdi;mcd;doc;wri;xls;mdb;txt;htm;html;dwg;jbc;mht;reg;hlp;chm;avi;mp3;bmp;gif;"
+    "jpg;mpeg;mpg;mid;wmv;csv;pdf;eml;iaf;swf;3dr;dwg;cdw;frw;";
+const char* const kDefaultCatalogDescriptions = "dirinfo,file_id.diz,descript.ion,readme,read.me,readme.txt";
+
+namespace {
+
+constexpr size_t kDescriptionLimit = 2000;
+// Enough bytes for 2000 characters of UTF-8 text from the code page (at most
+// three bytes each) and one more, so that any longer text is known to be.
+constexpr size_t kDescriptionReadLimit = 3 * kDescriptionLimit + 8;
+
+bool IsAscii(const std::string& s)
+{
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// A name or text from the disk as a book text.
+std::string BookText(const std::string& bytes)
+{
+    if (IsAscii(bytes) || !IsValidUtf8(bytes))
+        return bytes;
+    return Utf8ToCp1251(bytes);
+}
+
+// Reads the start of a description file: the text up to the first zero
+// byte, as much of it as the note can keep. False when it cannot be read.
+bool ReadDescription(int dirFd, const std::string& name, std::string& text)
+{
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::string data(kDescriptionReadLimit, '\0');
+    size_t done = 0;
+    bool ok = true;
+    while (done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (data.find('\0', done) < done + static_cast<size_t>(n)) {
+            done += static_cast<size_t>(n);
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!ok)
+        return false;
+    data.resize(done);
+    const auto zero = data.find('\0');
+    const bool cutShort = zero == std::string::npos && done == kDescriptionReadLimit;
+    if (zero != std::string::npos)
+        data.resize(zero);
+    if (!IsAscii(data)) {
+        // A text cut by the read limit may end inside a UTF-8 sequence.
+        std::string utf8 = data;
+        for (int i = 0; cutShort && i < 3 && !utf8.empty() && !IsValidUtf8(utf8); ++i)
+            utf8.pop_back();
+        if (IsValidUtf8(utf8))
+            data = Utf8ToCp1251(utf8);
+    }
+    text = CutDescription(data);
+    return true;
+}
+
+struct Entry {
+    std::string name;
+    bool directory = false;
+};
+
+class Scanner {
+public:
+    Scanner(CCorvaneDoc& doc, const CatalogOptions& options, const CatalogProgress& progress, CatalogResult& result)
+        : doc_(doc),
+          extensions_(UpperCase(NormaliseExtensionList(options.extensions))),
+          descriptions_(UpperCase(options.descriptions)),
+          addDescriptions_(options.addDescriptions),
+          progress_(progress),
+          result_(result)
+    {
+    }
+
+    // Scans the open folder fd (owned; -1 when it could not be opened).
+    void Scan(int fd, const std::string& path, BookGroup* group)
+    {
+        ++result_.folders;
+        if (progress_ && !progress_(static_cast<int>(result_.folders), path)) {
+            stopped_ = result_.stopped = true;
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        if (fd < 0)
+            return;
+        std::vector<Entry> entries;
+        if (!List(fd, entries)) {
+            ::close(fd);
+            return;
+        }
+
+        SystemTime now = NowLocal();
+        std::unordered_map<std::string, BookGroup*> children;
+        bool childrenKnown = false;
+        std::unordered_set<std::string> headings; // live records, any kind
+        std::unordered_set<std::string> notes;    // live notes
+        bool headingsKnown = false;
+        std::vector<BookRecord> added;
+
+        for (const Entry& entry : entries) {
+            const std::string text = BookText(entry.name);
+            const std::string key = UpperCase(text);
+            if (entry.directory) {
+                if (!childrenKnown) {
+                    for (const auto& c : group->children)
+                        children.emplace(UpperCase(c->name), c.get());
+                    childrenKnown = true;
+                }
+                BookGroup*& child = children[key];
+                if (!child) {
+                    auto g = std::make_unique<BookGroup>();
+                    g->name = text;
+                    g->type = GroupType::Ordinary;
+                    g->created = now;
+                    g->id = doc_.NextId();
+                    child = doc_.InsertGroup(group, std::move(g));
+                    ++result_.groupsAdded;
+                }
+                const int childFd =
+                    ::openat(fd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                Scan(childFd, path + "/" + entry.name, child);
+                if (stopped_)
+                    break;
+                now = NowLocal();
+                continue;
+            }
+
+            const bool listed = extensions_.find(";" + FileExtension(key) + ";") != std::string::npos;
+            const bool description = addDescriptions_ && descriptions_.find(key) != std::string::npos;
+            if (!listed && !description)
+                continue;
+            if (!headingsKnown) {
+                for (const auto& r : group->records) {
+                    if (!r.IsLive())
+                        continue;
+                    headings.insert(UpperCase(r.heading));
+                    if (r.kind == RecordKind::Note)
+                        notes.insert(UpperCase(r.heading));
+                }
+                headingsKnown = true;
+            }
+            if (listed && headings.insert(key).second) {
+                BookRecord r;
+                r.kind = RecordKind::Link;
+                r.heading = text;
+                r.created = r.modified = now;
+                r.id = doc_.NextId();
+                added.push_back(std::move(r));
+                ++result_.filesAdded;
+            }
+            std::string info;
+            if (description && !notes.count(key) && ReadDescription(fd, entry.name, info)) {
+                notes.insert(key);
+                headings.insert(key);
+                BookRecord r;
+                r.kind = RecordKind::Note;
+                r.heading = text;
+                r.info = std::move(info);
+                r.created = r.modified = now;
+                r.id = doc_.NextId();
+                added.push_back(std::move(r));
+                ++result_.notesAdded;
+            }
+        }
+        ::close(fd);
+
+        if (!added.empty()) {
+            doc_.ChangeRecords(group, [&] {
+                group->records.reserve(group->records.size() + added.size());
+                for (auto& r : added)
+                    group->records.push_back(std::move(r));
+            });
+        }
+    }
+
+private:
+    // The folder's entries in the order the file system gives them.
+    static bool List(int fd, std::vector<Entry>& entries)
+    {
+        const int listFd = ::dup(fd);
+        if (listFd < 0)
+            return false;
+        DIR* dir = ::fdopendir(listFd);
+        if (!dir) {
+            ::close(listFd);
+            return false;
+        }
+        while (true) {
+            errno = 0;
+            const dirent* d = ::readdir(dir);
+            if (!d)
+                break;
+            const char* n = d->d_name;
+            if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+                continue;
+            Entry e;
+            e.name = n;
+            unsigned char type = d->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat st {};
+                if (::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+            }
+            // A link to a folder is not a folder here: it is never followed.
+            e.directory = type == DT_DIR;
+            entries.push_back(std::move(e));
+        }
+        ::closedir(dir);
+        return true;
+    }
+
+    CCorvaneDoc& doc_;
+    const std::string extensions_;
+    const std::string descriptions_;
+    const bool addDescriptions_;
+    const CatalogProgress& progress_;
+    CatalogResult& result_;
+    bool stopped_ = false;
+};
+
+} // namespace
+
+std::string NormaliseExtensionList(const std::string& list)
+{
+    std::string out = list;
+    if (out.empty() || out.front() != ';')
+        out.insert(out.begin(), ';');
+    if (out.back() != ';')
+        out += ';';
+    return out;
+}
+
+std::string FileExtension(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+        return {};
+    return name.substr(dot + 1);
+}
+
+bool ExtensionListed(const std::string& normalisedList, const std::string& fileName)
+{
+    const std::string needle = ";" + UpperCase(FileExtension(fileName)) + ";";
+    return ContainsNoCase(normalisedList, needle);
+}
+
+bool IsDescriptionFile(const std::string& descriptionList, const std::string& fileName)
+{
+    return !fileName.empty() && ContainsNoCase(descriptionList, fileName);
+}
+
+std::string CutDescription(const std::string& text)
+{
+    if (text.size() <= kDescriptionLimit)
+        return text;
+    return text.substr(0, kDescriptionLimit) + std::string(17, '.');
+}
+
+std::string CatalogStatusText(const std::string& folder)
+{
+    return Str(IDS_CATALOG_FOLDER) + BookText(folder);
+}
+
+int CatalogProgressPosition(int folderCount) { return (folderCount % 100) / 10; }
+
+CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& folder,
+                         const CatalogOptions& options, const CatalogProgress& progress)
+{
+    CatalogResult result;
+    struct stat st {};
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        result.ok = false;
+        result.message = Format(Str(IDS_CATALOG_NOT_FOUND), BookText(folder));
+        return result;
+    }
+    if (!group)
+        group = doc.Root();
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Scanner scanner(doc, options, progress, result);
+    scanner.Scan(fd, path, group);
+    if (result.groupsAdded || result.filesAdded || result.notesAdded)
+        doc.SetModified(true);
+    return result;
+}
+
+} // namespace corvane

@@ -1,0 +1,90 @@
+// A small writer of ZIP archives: one entry per file added, compressed with
+// deflate at level 8 (names of already packed files are stored as they are),
+// sizes and CRC-32 in a data descriptor after each entry's data, then the
+// central directory. No encryption and no ZIP64: entries and archives stay
+// below 4 GiB and 65,535 entries.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// Results of adding and closing; 0 is success.
+enum ZipResult : int {
+    ZipOk = 0,
+    ZipNoSource = 1,  // the source cannot be opened or is not a regular file
+    ZipReadError = 2, // reading the source failed
+    ZipWriteError = 3, // writing the archive failed
+    ZipDeflateError = 4,
+    ZipTooLarge = 5,  // beyond what an archive without ZIP64 can hold
+    ZipBadCall = 6,   // no archive open, an empty name, or an earlier failure
+};
+
+// A text for the user (Windows-1251) for a result code.
+std::string ZipResultText(int result);
+
+// True for names of files that are packed already (".zip", ".gz" and so on),
+// which are stored without compression.
+bool ZipStoresUncompressed(const std::string& entryName);
+
+class ZipWriter {
+public:
+    ZipWriter() = default;
+    ~ZipWriter(); // an archive that was not closed is removed
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // Creates (or truncates) the archive file. On failure error() says why.
+    bool Create(const std::string& path);
+    // Adds the whole content of sourcePath under entryName (backslashes
+    // become slashes). The file is read in chunks as it is compressed.
+    // When the failure happened after the entry was begun, the archive is
+    // removed and every later call fails.
+    int Add(const std::string& entryName, const std::string& sourcePath);
+    // Writes the central directory and closes the file; on failure the
+    // archive is removed.
+    int Close();
+    // Closes and removes the archive.
+    void Abort();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; } // Windows-1251
+
+private:
+    struct Entry {
+        std::string name;
+        uint16_t flags = 0;
+        uint16_t method = 0;
+        uint16_t dosTime = 0;
+        uint16_t dosDate = 0;
+        uint32_t crc = 0;
+        uint32_t compressedSize = 0;
+        uint32_t size = 0;
+        uint32_t externalAttributes = 0;
+        uint32_t offset = 0;
+        int32_t mtime = 0;
+    };
+
+    int Fail(int result, const std::string& what, int err = 0);
+    bool Put(const void* data, size_t size);
+    bool FlushBuffer();
+
+    int fd_ = -1;
+    std::string path_;
+    std::string error_;
+    uint64_t written_ = 0; // bytes of the archive so far, buffered ones included
+    std::vector<unsigned char> buffer_;
+    std::vector<Entry> entries_;
+};
+
+// The handle-style calls used by the backup job. The password must be
+// empty: encrypted archives are not written.
+std::unique_ptr<ZipWriter> CreateZip(const std::string& path, const std::string& password = {});
+int ZipAdd(ZipWriter* zip, const std::string& entryName, const std::string& sourcePath);
+int CloseZip(std::unique_ptr<ZipWriter> zip);
+
+} // namespace corvane

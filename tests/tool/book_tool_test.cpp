@@ -1,0 +1,91 @@
+// corvane-book info, dump, check, convert and new, run as a user would.
+#include "book/bookfile.h"
+#include "book/text.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+std::string Tool() { return CORVANE_BOOK_TOOL; }
+
+int RunTool(const std::string& args, std::string& out) { return test::RunCommand(Tool() + " " + args + " 2>&1", out); }
+
+} // namespace
+
+TEST(BookTool, NewInfoDumpCheck)
+{
+    test::TempDir dir;
+    const std::string book = dir.file("Книга.cvb");
+    std::string out;
+    ASSERT_EQ(RunTool("new '" + book + "'", out), 0) << out;
+    ASSERT_EQ(RunTool("info '" + book + "'", out), 0) << out;
+    EXPECT_NE(out.find("signature: CVB"), std::string::npos) << out;
+    EXPECT_NE(out.find("version: 1"), std::string::npos);
+    EXPECT_NE(out.find("protected: no"), std::string::npos);
+    ASSERT_EQ(RunTool("dump '" + book + "'", out), 0) << out;
+    EXPECT_NE(out.find("[trash] Корзина"), std::string::npos) << out;
+    EXPECT_NE(out.find("[rtf] Pедактор - Группа RTF"), std::string::npos);
+    ASSERT_EQ(RunTool("check '" + book + "'", out), 0) << out;
+    EXPECT_NE(out.find("ok: 6 groups, 0 records"), std::string::npos) << out;
+}
+
+TEST(BookTool, JsonDumpHoldsTheWholeBook)
+{
+    test::TempDir dir;
+    CCorvaneDoc doc;
+    test::FillSampleBook(doc);
+    SetBookDiagnostics([](const std::string&) {});
+    ASSERT_TRUE(SaveBook(doc, dir.file("s.cvb")));
+    SetBookDiagnostics({});
+    std::string out;
+    ASSERT_EQ(test::RunCommand(Tool() + " dump --json " + dir.file("s.cvb"), out), 0);
+    // Valid JSON with the expected content, checked by Python's parser.
+    test::WriteFile(dir.file("dump.json"), out);
+    std::string py;
+    ASSERT_EQ(test::RunCommand("python3 -c \"import json,sys; d=json.load(open(sys.argv[1], encoding='utf-8')); "
+                               "g=d['groups'][0]; print(g['name'], len(g['records']), g['records'][0]['extra'][0], "
+                               "d['shortcuts'][0]['target'], len(d['calendar']))\" "
+                               + dir.file("dump.json"),
+                               py),
+              0);
+    EXPECT_EQ(py, "Друзья 2 Сергеевна Школа 2\n");
+}
+
+TEST(BookTool, PasswordsAndConversion)
+{
+    test::TempDir dir;
+    const std::string plain = dir.file("p.cvb"), prot = dir.file("x.cvb"), back = dir.file("b.cvb");
+    std::string out;
+    ASSERT_EQ(RunTool("new " + plain, out), 0);
+    ASSERT_EQ(RunTool("convert " + plain + " " + prot + " --version 2 --new-password 'пароль'", out), 0) << out;
+    ASSERT_EQ(RunTool("info " + prot, out), 0);
+    EXPECT_NE(out.find("protected: yes"), std::string::npos);
+    // No terminal here: without --password the tool says what it needs.
+    EXPECT_EQ(test::RunCommand(Tool() + " dump " + prot + " </dev/null 2>&1 | cat", out), 0);
+    EXPECT_NE(out.find("--password"), std::string::npos) << out;
+    EXPECT_EQ(RunTool("check " + prot + " --password 'Пароль'", out), 1);
+    EXPECT_NE(out.find("Неверный пароль"), std::string::npos) << out;
+    EXPECT_EQ(RunTool("check " + prot + " --password 'пароль'", out), 0) << out;
+    ASSERT_EQ(RunTool("convert " + prot + " " + back + " --password 'пароль' --no-password --version 1", out), 0);
+    ASSERT_EQ(RunTool("info " + back, out), 0);
+    EXPECT_NE(out.find("protected: no"), std::string::npos);
+    EXPECT_NE(out.find("version: 1"), std::string::npos);
+}
+
+TEST(BookTool, ErrorsExitNonZeroWithAMessage)
+{
+    test::TempDir dir;
+    test::WriteFile(dir.file("junk.cvb"), "this is not a book");
+    std::string out;
+    EXPECT_EQ(RunTool("check " + dir.file("junk.cvb"), out), 1);
+    EXPECT_NE(out.find("не найдена цифровая подпись"), std::string::npos) << out;
+    EXPECT_EQ(RunTool("check " + dir.file("missing.cvb"), out), 1);
+    EXPECT_NE(out.find("missing.cvb"), std::string::npos) << out;
+    EXPECT_EQ(RunTool("frobnicate", out), 2);
+    EXPECT_EQ(RunTool("info", out), 2);
+    ASSERT_EQ(RunTool("--help", out), 0);
+    EXPECT_NE(out.find("convert"), std::string::npos);
+}

@@ -30,6 +30,7 @@ enum StringId : int {
     IDS_CREATE_TRASH = 2154,
     IDS_PROPERTIES_TITLE = 2160,   // "Свойства: "
     IDS_GROUP_INFO = 2080,         // "Информация о группе"
+    IDS_EXPORT_SAME_FILE = 2086,   // "Нельзя экспортировать группу в файл самой книги!"
     IDS_DELETE_RECORD = 2231,      // "Удалить запись?"
     IDS_DELETE_RECORDS = 2232,     // "Удалить выделенные записи?"
     IDS_DRAG_RECORDS = 2233,       // "Копирование записей (если нажата кнопка Shift, то перемещение записей)"
@@ -39,6 +40,35 @@ enum StringId : int {
     IDS_CATALOG_FOLDER = 2291,     // "Обработка папки "
     IDS_BACKUP_NO_FOLDER = 2292,   // "Невозможно создать каталог для резервных копий!"
     IDS_BACKUP_COPY_FAILED = 2293, // "Невозможно создать резервную копию файла - ошибка копирования!"
+    // Application shell.
+    IDS_APP_PRODUCT = 128,          // "Corvane v2.5.3"
+    IDS_HOME_PAGE_URL = 2076,
+    IDS_APP_TITLE = 57344,          // "Corvane2"
+    IDS_FILE_MOVED = 3401,          // "Файл "%s" был перемещен или удален!"
+    IDS_HELP_MISSING = 3402,
+    IDS_WHATSNEW_MISSING = 3403,
+    IDS_OPEN_FILE_TITLE = 3404,     // "Открыть файл..."
+    IDS_SAVE_FILE_TITLE = 3405,     // "Сохранить файл как..."
+    IDS_FILTER_BOOKS = 3406,        // "Книги Corvane (*.cvb)"
+    IDS_FILTER_ALL = 3407,          // "Все файлы (*.*)"
+    IDS_OPEN_DIALOG_TITLE = 3408,   // "Открыть..."
+    IDS_BROWSE_FOLDERS = 3409,      // "Обзор папок..."
+    IDS_CREATE_BOOK = 3410,         // "Создать новую книгу"
+    IDS_CHOOSE_FOLDER = 3411,       // "Выберите каталог для поиска..."
+    IDS_PASSWORD_LABEL = 3412,      // "Пароль:"
+    IDS_CONFIRM_LABEL = 3413,       // "Подтверждение:"
+    IDS_PASSWORD_OK_TIP = 3414,
+    IDS_VERSION = 3415,             // "Версия"
+    IDS_BUTTON_OK = 3416,
+    IDS_BUTTON_CANCEL = 3417,
+    IDS_BUTTON_YES = 3418,
+    IDS_BUTTON_NO = 3419,
+    IDS_NEW_BOOK_NAME = 3420,       // "Tessaly"
+    IDS_LINK_FAILED = 3421,         // "Не удалось открыть "%s"!"
+    IDS_READY = 3422,               // "Готово"
+    IDS_BOOK_GROUPS = 3423,         // "Групп: %d"
+    IDS_BOOK_RECORDS = 3424,        // "Записей: %d"
+    IDS_OPEN_FAILED = 3425,         // "Не удалось открыть книгу "%s"."
 };
 
 } // namespace corvane

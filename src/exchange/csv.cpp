@@ -1,0 +1,325 @@
+#include "exchange/csv.h"
+
+#include "book/strings.h"
+#include "book/text.h"
+#include "exchange/html.h"
+#include "platform/core/files.h"
+
+namespace corvane {
+namespace {
+
+constexpr CsvColumnInfo kColumns[CsvColumnCount] = {
+    {"First Name", "Имя", "Имя", "first"},
+    {"Middle Name", "Отчество", "Отчество", "middle"},
+    {"Last Name", "Фамилия", "Фамилия", "last"},
+    {"E-mail Address", "Адрес электронной почты", "E-Mail", "email"},
+    {"Home Street", "Домашний адрес", "Дом. адрес", "home-street"},
+    {"Home Phone", "Домашний телефон", "Телефон", "home-phone"},
+    {"Mobile Phone", "Сотовый телефон", "Мобильный тел.", "mobile"},
+    {"Personal Web Page", "Личная Web-страница", "WWW", "web"},
+    {"ICQ UIN", "ICQ UIN", "ICQ #", "icq"},
+    {"Business Phone", "Служебный телефон", "Рабочий тел.", "business-phone"},
+};
+
+// The additional value each column maps to (-1: a main record text).
+constexpr int kExtraOf[CsvColumnCount] = {
+    -1, ExtraMiddleName, -1, ExtraEmail, ExtraHomeAddress, -1, ExtraMobile, ExtraInternet, ExtraIcq, ExtraWorkPhone,
+};
+
+const std::string& Message(int which)
+{
+    static const std::string texts[] = {
+        Cp("Нльзя экспортировать/импортировать файл CSV для группы RTF!"),
+        Cp("Файл не содержит данных для импорта!"),
+        Cp("Не найдено поле \"Имя\" (First Name)! Импорт невозможен!"),
+        Cp("Обнаружено дублирование полей (Имя)! Импорт данных невозможен!"),
+        Cp("Экспорт записей в файл \"%s\" завершен!\nСделано записей: %d.\nФормат: англоязычный."),
+        Cp("Экспорт записей в файл \"%s\" завершен!\nСделано записей: %d.\nФормат: русскоязычный."),
+        Cp("Импорт записей из файла \"%s\" завершен!\nСделано записей: %d.\nФормат: англоязычный."),
+        Cp("Импорт записей из файла \"%s\" завершен!\nСделано записей: %d.\nФормат: русскоязычный."),
+    };
+    return texts[which];
+}
+enum { kMsgRtf, kMsgEmpty, kMsgNoFirstName, kMsgDuplicate, kMsgExportEn, kMsgExportRu, kMsgImportEn, kMsgImportRu };
+
+std::string Report(int which, const std::string& path, int count)
+{
+    // The count first: a path may hold "%d" itself.
+    return Format(Format(Message(which), count), PathForDisplay(path));
+}
+
+CsvResult Failure(CsvStatus status, std::string message)
+{
+    CsvResult r;
+    r.status = status;
+    r.message = std::move(message);
+    return r;
+}
+
+bool IsLineEnd(std::string_view data, size_t pos)
+{
+    if (data[pos] == '\n')
+        return true;
+    return data[pos] == '\r' && (pos + 1 == data.size() || data[pos + 1] == '\n');
+}
+
+void SkipLineEnd(std::string_view data, size_t& pos)
+{
+    if (data[pos] == '\r')
+        ++pos;
+    if (pos < data.size() && data[pos] == '\n')
+        ++pos;
+}
+
+// An additional value cannot hold a line break: the ten values are kept
+// separated by line feeds.
+std::string OneLine(const std::string& value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
+                ++i;
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string ColumnValue(const BookRecord& r, const ExtraValues& extra, int column)
+{
+    switch (column) {
+    case CsvFirstName: return r.name;
+    case CsvLastName: return r.heading;
+    case CsvHomePhone: return r.phone;
+    default: return extra[kExtraOf[column]];
+    }
+}
+
+void AppendLine(std::string& out, const std::array<std::string, CsvColumnCount>& fields)
+{
+    for (int i = 0; i < CsvColumnCount; ++i) {
+        if (i)
+            out += ';';
+        out += CsvQuote(fields[i]);
+    }
+    out += "\r\n";
+}
+
+} // namespace
+
+const CsvColumnInfo& CsvColumnDescription(CsvColumn column) { return kColumns[column]; }
+
+std::string CsvHeaderName(CsvColumn column, bool russian)
+{
+    return russian ? Cp(kColumns[column].russianUtf8) : std::string(kColumns[column].english);
+}
+
+std::string CsvQuote(std::string_view field)
+{
+    if (field.find_first_of(";\"\r\n") == std::string_view::npos)
+        return std::string(field);
+    std::string out = "\"";
+    for (char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+bool ReadCsvRecord(std::string_view data, size_t& pos, std::vector<std::string>& fields, bool& emptyLine)
+{
+    fields.clear();
+    emptyLine = false;
+    if (pos >= data.size())
+        return false;
+    if (IsLineEnd(data, pos)) {
+        emptyLine = true;
+        SkipLineEnd(data, pos);
+        return true;
+    }
+    while (true) {
+        std::string field;
+        if (pos < data.size() && data[pos] == '"') {
+            ++pos;
+            while (pos < data.size()) {
+                const char c = data[pos];
+                if (c == '"') {
+                    if (pos + 1 < data.size() && data[pos + 1] == '"') {
+                        field += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos; // the closing quote
+                    break;
+                }
+                field += c;
+                ++pos;
+            }
+        }
+        // Unquoted text (or whatever follows a closing quote) runs to the
+        // next ";" or the end of the line; a doubled quote stands for one.
+        while (pos < data.size() && data[pos] != ';' && !IsLineEnd(data, pos)) {
+            if (data[pos] == '"' && pos + 1 < data.size() && data[pos + 1] == '"')
+                ++pos;
+            field += data[pos++];
+        }
+        fields.push_back(std::move(field));
+        if (pos < data.size() && data[pos] == ';') {
+            ++pos;
+            continue;
+        }
+        if (pos < data.size())
+            SkipLineEnd(data, pos);
+        return true;
+    }
+}
+
+std::vector<std::string> SplitCsvLine(std::string_view line)
+{
+    std::vector<std::string> fields;
+    size_t pos = 0;
+    bool empty = false;
+    if (!ReadCsvRecord(line, pos, fields, empty) || empty)
+        fields.assign(1, std::string());
+    return fields;
+}
+
+std::string ImportedTextToCp1251(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return Utf8ToCp1251(bytes.substr(3));
+    bool nonAscii = false;
+    for (unsigned char c : bytes)
+        if (c >= 0x80) {
+            nonAscii = true;
+            break;
+        }
+    if (nonAscii && IsValidUtf8(bytes))
+        return Utf8ToCp1251(bytes);
+    return std::string(bytes);
+}
+
+std::string BuildCsv(const BookGroup& group, const CsvOptions& options, int& count)
+{
+    count = 0;
+    std::string out;
+    out.reserve(256 + group.records.size() * 96);
+    std::array<std::string, CsvColumnCount> line;
+    for (int i = 0; i < CsvColumnCount; ++i)
+        line[i] = CsvHeaderName(static_cast<CsvColumn>(i), options.russian);
+    AppendLine(out, line);
+    for (const auto& r : group.records) {
+        if (r.deleted || r.kind != RecordKind::Person)
+            continue;
+        const ExtraValues extra = SplitExtra(r.extra);
+        if (options.emailOnly && extra[ExtraEmail].empty())
+            continue;
+        for (int i = 0; i < CsvColumnCount; ++i)
+            line[i] = options.fields[i] ? ColumnValue(r, extra, i) : std::string();
+        AppendLine(out, line);
+        ++count;
+    }
+    return out;
+}
+
+CsvResult ExportCsv(const BookGroup& group, const std::string& path, const CsvOptions& options)
+{
+    if (group.type == GroupType::RtfNote)
+        return Failure(CsvStatus::RtfGroup, Message(kMsgRtf));
+    CsvResult result;
+    const std::string data = BuildCsv(group, options, result.count);
+    if (!WriteOutputFile(path, data, result.message))
+        return Failure(CsvStatus::WriteFailed, result.message);
+    result.russian = options.russian;
+    result.message = Report(options.russian ? kMsgExportRu : kMsgExportEn, path, result.count);
+    return result;
+}
+
+CsvResult ImportCsv(CCorvaneDoc& doc, BookGroup& group, const std::string& path, const CsvOptions& options)
+{
+    if (group.type == GroupType::RtfNote)
+        return Failure(CsvStatus::RtfGroup, Message(kMsgRtf));
+    std::string bytes, error;
+    if (!platform::ReadWholeFile(path, bytes, error))
+        return Failure(CsvStatus::CannotOpen, error);
+    return ImportCsvData(doc, group, bytes, path, options);
+}
+
+CsvResult ImportCsvData(CCorvaneDoc& doc, BookGroup& group, std::string_view bytes, const std::string& path,
+                        const CsvOptions& options)
+{
+    if (group.type == GroupType::RtfNote)
+        return Failure(CsvStatus::RtfGroup, Message(kMsgRtf));
+    const std::string data = ImportedTextToCp1251(bytes);
+    size_t pos = 0;
+    std::vector<std::string> fields;
+    bool emptyLine = false;
+    if (!ReadCsvRecord(data, pos, fields, emptyLine) || emptyLine)
+        return Failure(CsvStatus::EmptyFile, Message(kMsgEmpty));
+
+    auto find = [&](const std::string& name) {
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (EqualsNoCase(fields[i], name))
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int english = find(kColumns[CsvFirstName].english);
+    const int russian = find(CsvHeaderName(CsvFirstName, true));
+    if (english < 0 && russian < 0)
+        return Failure(CsvStatus::NoFirstName, Message(kMsgNoFirstName));
+    if (english >= 0 && russian >= 0)
+        return Failure(CsvStatus::DuplicateFirstName, Message(kMsgDuplicate));
+    const bool isRussian = russian >= 0;
+    std::array<int, CsvColumnCount> index {};
+    for (int i = 0; i < CsvColumnCount; ++i)
+        index[i] = find(CsvHeaderName(static_cast<CsvColumn>(i), isRussian));
+
+    const SystemTime now = NowLocal();
+    std::vector<BookRecord> added;
+    while (ReadCsvRecord(data, pos, fields, emptyLine) && !emptyLine) {
+        auto value = [&](int column) -> std::string {
+            const int i = index[column];
+            if (!options.fields[column] || i < 0 || static_cast<size_t>(i) >= fields.size())
+                return {};
+            return fields[static_cast<size_t>(i)];
+        };
+        BookRecord r;
+        r.kind = RecordKind::Person;
+        r.created = r.modified = now;
+        r.name = value(CsvFirstName);
+        r.heading = value(CsvLastName);
+        r.phone = value(CsvHomePhone);
+        ExtraValues extra;
+        for (int c = 0; c < CsvColumnCount; ++c)
+            if (kExtraOf[c] >= 0)
+                extra[kExtraOf[c]] = OneLine(value(c));
+        r.extra = JoinExtra(extra);
+        added.push_back(std::move(r));
+    }
+
+    CsvResult result;
+    result.russian = isRussian;
+    result.count = static_cast<int>(added.size());
+    if (!added.empty()) {
+        doc.ChangeRecords(&group, [&] {
+            group.records.reserve(group.records.size() + added.size());
+            for (auto& r : added) {
+                r.id = doc.NextId();
+                group.records.push_back(std::move(r));
+            }
+        });
+    }
+    result.message = Report(isRussian ? kMsgImportRu : kMsgImportEn, path, result.count);
+    return result;
+}
+
+std::string CsvFileName(const std::string& path) { return AddDefaultExtension(path, "csv"); }
+
+} // namespace corvane

@@ -1,0 +1,737 @@
+#include "exchange/favourites.h"
+
+#include "book/strings.h"
+#include "book/text.h"
+#include "exchange/csv.h"
+#include "exchange/html.h"
+#include "platform/core/files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_set>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace corvane {
+namespace {
+
+constexpr std::string_view kSection = "InternetShortcut";
+constexpr std::string_view kUrlKey = "URL";
+constexpr size_t kNameMax = 255; // bytes in one file name
+
+constexpr std::string_view kBookmarksHead =
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<!-- This is an automatically generated file.\r\n"
+    "It will be read and overwritten.\r\nDo Not Edit! -->\r\n";
+// Tells browsers reading the file its encoding; without it the Cyrillic
+// names come out garbled.
+constexpr std::string_view kBookmarksCharset =
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">\r\n";
+constexpr std::string_view kBookmarksTitle = "<TITLE>Bookmarks</TITLE>\r\n<H1>Bookmarks</H1>\r\n";
+constexpr std::string_view kListStart = "<DL><p>\r\n";
+constexpr std::string_view kListEnd = "</DL><p>\r\n";
+constexpr std::string_view kFolderLine[2] = {"<DT><H3 FOLDED ADD_DATE=\"1110643632\">", "</H3>\r\n"};
+constexpr std::string_view kLinkLine[3] = {
+    "<DT><A HREF=\"", "\" ADD_DATE=\"1110643632\" LAST_VISIT=\"1117642553\" LAST_MODIFIED=\"1114071767\">",
+    "</A>\r\n"};
+
+std::string_view Trim(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+size_t FindNoCase(std::string_view s, std::string_view needle, size_t from)
+{
+    if (needle.empty())
+        return from;
+    for (size_t i = from; i + needle.size() <= s.size(); ++i)
+        if (EqualsNoCase(s.substr(i, needle.size()), needle))
+            return i;
+    return std::string_view::npos;
+}
+
+// The address a link record holds: the first line of its text.
+std::string UrlOf(const BookRecord& r)
+{
+    std::string url = LinkUrl(r.info);
+    url.erase(std::remove_if(url.begin(), url.end(), [](char c) { return c == '\r' || c == '\n'; }), url.end());
+    return url;
+}
+
+const std::string& Done()
+{
+    static const std::string text = Cp("Готово");
+    return text;
+}
+
+FavouritesResult Failure(FavouritesStatus status, std::string message)
+{
+    FavouritesResult r;
+    r.status = status;
+    r.message = std::move(message);
+    return r;
+}
+
+FavouritesResult NoFavourites()
+{
+    return Failure(FavouritesStatus::NoFavourites, Cp("В книге нет группы \"Избранное\"!"));
+}
+
+FavouritesResult NoFolder(const std::string& folder)
+{
+    return Failure(FavouritesStatus::NoFolder, Cp("Папка \"") + PathForDisplay(folder) + Cp("\" не найдена!"));
+}
+
+void Finish(FavouritesResult& r)
+{
+    if (r.failures == 0) {
+        r.status = FavouritesStatus::Ok;
+        r.message = Done();
+    } else {
+        r.status = FavouritesStatus::Incomplete;
+        r.message = Format(Cp("Готово с ошибками: не удалось прочитать или записать объектов: %d."), r.failures);
+    }
+}
+
+// Links of a group already there, by title and address without regard to
+// case, and the records waiting to be appended to it.
+class GroupLinks {
+public:
+    explicit GroupLinks(BookGroup& group) : group_(group)
+    {
+        for (const auto& r : group.records)
+            if (r.deleted == 0)
+                keys_.insert(Key(r.heading, UrlOf(r)));
+    }
+
+    bool Contains(const std::string& title, const std::string& url) const
+    {
+        return keys_.count(Key(title, url)) != 0;
+    }
+
+    BookRecord& Add(CCorvaneDoc& doc, const std::string& title, const std::string& url)
+    {
+        keys_.insert(Key(title, url));
+        BookRecord r;
+        r.kind = RecordKind::Link;
+        r.heading = title;
+        r.info = url;
+        r.created = r.modified = NowLocal();
+        r.id = doc.NextId();
+        pending_.push_back(std::move(r));
+        return pending_.back();
+    }
+
+    BookRecord* Last() { return pending_.empty() ? nullptr : &pending_.back(); }
+
+    // Appends the new records to the group in one change.
+    void Flush(CCorvaneDoc& doc)
+    {
+        if (pending_.empty())
+            return;
+        doc.ChangeRecords(&group_, [&] {
+            for (auto& r : pending_)
+                group_.records.push_back(std::move(r));
+        });
+        pending_.clear();
+    }
+
+private:
+    static std::string Key(const std::string& title, const std::string& url)
+    {
+        return UpperCase(title) + '\n' + UpperCase(url);
+    }
+
+    BookGroup& group_;
+    std::unordered_set<std::string> keys_;
+    std::vector<BookRecord> pending_;
+};
+
+BookGroup* FindOrCreateChild(CCorvaneDoc& doc, BookGroup& parent, const std::string& name, int& created)
+{
+    for (auto& c : parent.children)
+        if (EqualsNoCase(c->name, name))
+            return c.get();
+    auto g = std::make_unique<BookGroup>();
+    g->name = name;
+    g->type = GroupType::Ordinary;
+    g->created = NowLocal();
+    g->id = doc.NextId();
+    ++created;
+    return doc.InsertGroup(&parent, std::move(g));
+}
+
+// ---- folder import ----------------------------------------------------------
+
+void ImportDir(CCorvaneDoc& doc, BookGroup& group, const fs::path& dir, FavouritesResult& result,
+               const StatusText& status)
+{
+    std::error_code ec;
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(*it);
+    if (ec) {
+        ++result.failures;
+        if (entries.empty())
+            return;
+    }
+    // A stable order, whatever order the file system lists the entries in.
+    std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
+        return a.path().filename().native() < b.path().filename().native();
+    });
+
+    GroupLinks links(group);
+    for (const auto& entry : entries) {
+        const std::string diskName = entry.path().filename().native();
+        const fs::file_status st = entry.symlink_status(ec);
+        if (ec)
+            continue;
+        if (fs::is_directory(st)) {
+            // Only real folders: a link to a folder is never followed (it
+            // could lead back up the tree).
+            if (status)
+                status(Cp("Обработка папки ") + PathForDisplay(entry.path().string()));
+            BookGroup* child = FindOrCreateChild(doc, group, NameFromDisk(diskName), result.groupsCreated);
+            ImportDir(doc, *child, entry.path(), result, status);
+            continue;
+        }
+        const size_t dot = diskName.rfind('.');
+        if (dot == std::string::npos || !EqualsNoCase(std::string_view(diskName).substr(dot + 1), "url"))
+            continue;
+        if (!fs::is_regular_file(entry.status(ec)))
+            continue;
+        std::string text, error;
+        if (!platform::ReadWholeFile(entry.path().string(), text, error)) {
+            ++result.failures;
+            continue;
+        }
+        const std::string url = ReadInternetShortcutUrl(text);
+        const std::string title = NameFromDisk(diskName.substr(0, dot));
+        if (url.empty() || links.Contains(title, url)) {
+            ++result.linksSkipped;
+            continue;
+        }
+        links.Add(doc, title, url);
+        ++result.linksAdded;
+    }
+    links.Flush(doc);
+}
+
+// ---- folder export ----------------------------------------------------------
+
+void ExportDir(const BookGroup& group, const fs::path& dir, FavouritesResult& result, const StatusText& status)
+{
+    std::error_code ec;
+    for (const auto& r : group.records) {
+        if (r.deleted || r.kind != RecordKind::Link)
+            continue;
+        const fs::path file = dir / SafeFileName(r.heading, ".url");
+        const fs::file_status st = fs::symlink_status(file, ec);
+        std::string existing, error;
+        if (fs::is_regular_file(st) && !platform::ReadWholeFile(file.string(), existing, error))
+            existing.clear();
+        if (fs::exists(st) && !fs::is_regular_file(st) && !fs::is_symlink(st)) {
+            ++result.failures; // a folder or a device of that name
+            continue;
+        }
+        if (!platform::ReplaceFile(file.string(), UpdateInternetShortcut(existing, UrlOf(r)), error)) {
+            ++result.failures;
+            continue;
+        }
+        ++result.filesWritten;
+    }
+    for (const auto& child : group.children) {
+        const fs::path sub = dir / SafeFileName(child->name);
+        const fs::file_status st = fs::symlink_status(sub, ec);
+        bool usable = fs::is_directory(st);
+        if (!fs::exists(st))
+            usable = fs::create_directory(sub, ec) && !ec;
+        if (!usable) {
+            ++result.failures;
+            continue;
+        }
+        if (status)
+            status(Cp("Обработка группы ") + PathForDisplay(sub.string()));
+        ExportDir(*child, sub, result, status);
+    }
+}
+
+// ---- bookmarks ----------------------------------------------------------------
+
+void AppendList(std::string& out, const BookGroup& group)
+{
+    out += kListStart;
+    for (const auto& r : group.records) {
+        if (r.deleted || r.kind != RecordKind::Link)
+            continue;
+        out += kLinkLine[0];
+        out += HtmlEscape(UrlOf(r));
+        out += kLinkLine[1];
+        out += HtmlEscape(r.heading);
+        out += kLinkLine[2];
+    }
+    for (const auto& child : group.children) {
+        out += kFolderLine[0];
+        out += HtmlEscape(child->name);
+        out += kFolderLine[1];
+        AppendList(out, *child);
+    }
+    out += kListEnd;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// A file that declares Windows-1251 (as ours do) is taken at its word;
+// otherwise valid UTF-8 is UTF-8 (plain ASCII reads the same either way).
+bool LooksLikeUtf8(std::string_view bytes)
+{
+    const std::string_view head = bytes.substr(0, 2048);
+    if (FindNoCase(head, "charset=windows-1251", 0) != std::string_view::npos)
+        return false;
+    return IsValidUtf8(bytes);
+}
+
+// One tag of the bookmarks file: its name in lower case ("/dl" for an end
+// tag) and its attributes.
+struct Tag {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+
+    std::string Attribute(std::string_view key) const
+    {
+        for (const auto& [k, v] : attributes)
+            if (EqualsNoCase(k, key))
+                return v;
+        return {};
+    }
+};
+
+// Reads the tag that starts at data[pos] == '<'; leaves pos after it.
+Tag ReadTag(std::string_view data, size_t& pos)
+{
+    Tag tag;
+    size_t i = pos + 1;
+    const auto nameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '!';
+    };
+    while (i < data.size() && nameChar(data[i]))
+        tag.name += static_cast<char>(LowerChar(data[i++]));
+    while (i < data.size() && data[i] != '>') {
+        const char c = data[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/') {
+            ++i;
+            continue;
+        }
+        std::string key;
+        while (i < data.size() && data[i] != '=' && data[i] != '>' && data[i] != ' ' && data[i] != '\t'
+               && data[i] != '\r' && data[i] != '\n')
+            key += data[i++];
+        std::string value;
+        while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
+            ++i;
+        if (i < data.size() && data[i] == '=') {
+            ++i;
+            while (i < data.size() && (data[i] == ' ' || data[i] == '\t'))
+                ++i;
+            if (i < data.size() && (data[i] == '"' || data[i] == '\'')) {
+                const char quote = data[i++];
+                const size_t end = data.find(quote, i);
+                const size_t stop = end == std::string_view::npos ? data.size() : end;
+                value = std::string(data.substr(i, stop - i));
+                i = end == std::string_view::npos ? data.size() : end + 1;
+            } else {
+                while (i < data.size() && data[i] != '>' && data[i] != ' ' && data[i] != '\t' && data[i] != '\r'
+                       && data[i] != '\n')
+                    value += data[i++];
+            }
+        }
+        if (!key.empty())
+            tag.attributes.emplace_back(std::move(key), DecodeHtmlEntities(value));
+    }
+    pos = i < data.size() ? i + 1 : data.size();
+    return tag;
+}
+
+// The text up to the end tag `endTag` (such as "</a>"), decoded; pos is left
+// after the end tag.
+std::string ReadElementText(std::string_view data, size_t& pos, std::string_view endTag)
+{
+    size_t end = FindNoCase(data, endTag, pos);
+    if (end == std::string_view::npos)
+        end = data.size();
+    std::string text = DecodeHtmlEntities(Trim(data.substr(pos, end - pos)));
+    pos = std::min(data.size(), end + endTag.size());
+    return Utf8ToCp1251(text);
+}
+
+} // namespace
+
+// ---- Internet shortcut files ----------------------------------------------
+
+std::string ReadInternetShortcutUrl(std::string_view fileText)
+{
+    const std::string text = ImportedTextToCp1251(fileText);
+    std::string_view rest = text;
+    bool inSection = false;
+    while (!rest.empty()) {
+        const size_t lf = rest.find('\n');
+        const std::string_view line = Trim(rest.substr(0, lf));
+        rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.front() == '[') {
+            const size_t close = line.find(']');
+            inSection = close != std::string_view::npos && EqualsNoCase(Trim(line.substr(1, close - 1)), kSection);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos || !EqualsNoCase(Trim(line.substr(0, eq)), kUrlKey))
+            continue;
+        std::string_view value = Trim(line.substr(eq + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        return std::string(value.substr(0, kMaxShortcutUrl));
+    }
+    return {};
+}
+
+std::string UpdateInternetShortcut(std::string_view fileText, std::string_view url)
+{
+    const std::string urlLine = std::string(kUrlKey) + "=" + std::string(url);
+    std::string out;
+    std::string_view rest = fileText;
+    bool inSection = false, sectionSeen = false, written = false;
+    while (!rest.empty()) {
+        const size_t lf = rest.find('\n');
+        const std::string_view raw = lf == std::string_view::npos ? rest : rest.substr(0, lf + 1);
+        rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+        const std::string_view line = Trim(raw);
+        const std::string_view ending = raw.substr(raw.find_last_not_of("\r\n") + 1);
+        const std::string_view eol = ending.empty() ? std::string_view("\r\n") : ending;
+        if (!line.empty() && line.front() == '[') {
+            if (inSection && !written) {
+                out += urlLine;
+                out += "\r\n";
+                written = true;
+            }
+            const size_t close = line.find(']');
+            inSection = close != std::string_view::npos && EqualsNoCase(Trim(line.substr(1, close - 1)), kSection);
+            sectionSeen = sectionSeen || inSection;
+            out += raw;
+            if (ending.empty())
+                out += eol;
+            continue;
+        }
+        if (inSection && !written) {
+            const size_t eq = line.find('=');
+            if (eq != std::string_view::npos && line.front() != ';'
+                && EqualsNoCase(Trim(line.substr(0, eq)), kUrlKey)) {
+                out += urlLine;
+                out += eol;
+                written = true;
+                continue;
+            }
+        }
+        out += raw;
+    }
+    if (!written) {
+        if (!sectionSeen) {
+            if (!out.empty() && out.back() != '\n')
+                out += "\r\n";
+            out += "[";
+            out += kSection;
+            out += "]\r\n";
+        } else if (!out.empty() && out.back() != '\n') {
+            out += "\r\n";
+        }
+        out += urlLine;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string SafeFileName(std::string_view name, std::string_view suffix)
+{
+    std::string safe;
+    safe.reserve(name.size() + 1);
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        safe += (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) ? '_' : c;
+    }
+    if (safe.find_first_not_of('.') == std::string::npos)
+        safe.insert(safe.begin(), '_');
+    std::string disk = Cp1251ToUtf8(safe);
+    const size_t room = kNameMax > suffix.size() ? kNameMax - suffix.size() : 0;
+    if (disk.size() > room) {
+        size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(disk[cut]) & 0xC0) == 0x80)
+            --cut; // not in the middle of a character
+        disk.resize(cut);
+    }
+    disk += suffix;
+    return disk;
+}
+
+std::string NameFromDisk(std::string_view diskName)
+{
+    return IsValidUtf8(diskName) ? Utf8ToCp1251(diskName) : std::string(diskName);
+}
+
+// ---- folders ----------------------------------------------------------------
+
+FavouritesResult ImportFavouritesFolder(CCorvaneDoc& doc, const std::string& folder, const StatusText& status)
+{
+    BookGroup* favourites = doc.Slot(SpecialSlot::Favourites);
+    if (!favourites)
+        return NoFavourites();
+    return ImportFolderIntoGroup(doc, *favourites, folder, status);
+}
+
+FavouritesResult ImportFolderIntoGroup(CCorvaneDoc& doc, BookGroup& group, const std::string& folder,
+                                       const StatusText& status)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return NoFolder(folder);
+    FavouritesResult result;
+    ImportDir(doc, group, folder, result, status);
+    if (result.groupsCreated || result.linksAdded)
+        doc.SetModified(true);
+    Finish(result);
+    return result;
+}
+
+FavouritesResult ExportFavouritesFolder(const CCorvaneDoc& doc, const std::string& folder, const StatusText& status)
+{
+    const BookGroup* favourites = doc.Slot(SpecialSlot::Favourites);
+    if (!favourites)
+        return NoFavourites();
+    return ExportGroupToFolder(*favourites, folder, status);
+}
+
+FavouritesResult ExportGroupToFolder(const BookGroup& group, const std::string& folder, const StatusText& status)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return NoFolder(folder);
+    FavouritesResult result;
+    ExportDir(group, folder, result, status);
+    Finish(result);
+    return result;
+}
+
+// ---- bookmarks ----------------------------------------------------------------
+
+std::string BuildBookmarks(const BookGroup& group)
+{
+    std::string out;
+    out += kBookmarksHead;
+    out += kBookmarksCharset;
+    out += kBookmarksTitle;
+    AppendList(out, group);
+    return out;
+}
+
+FavouritesResult ExportBookmarks(const CCorvaneDoc& doc, const std::string& path)
+{
+    const BookGroup* favourites = doc.Slot(SpecialSlot::Favourites);
+    if (!favourites)
+        return NoFavourites();
+    FavouritesResult result;
+    if (!WriteOutputFile(path, BuildBookmarks(*favourites), result.message))
+        return Failure(FavouritesStatus::WriteFailed, result.message);
+    Finish(result);
+    return result;
+}
+
+FavouritesResult ImportBookmarks(CCorvaneDoc& doc, const std::string& path)
+{
+    BookGroup* favourites = doc.Slot(SpecialSlot::Favourites);
+    if (!favourites)
+        return NoFavourites();
+    std::string bytes, error;
+    if (!platform::ReadWholeFile(path, bytes, error))
+        return Failure(FavouritesStatus::CannotRead, error);
+    return ImportBookmarksData(doc, *favourites, bytes);
+}
+
+FavouritesResult ImportBookmarksData(CCorvaneDoc& doc, BookGroup& group, std::string_view bytes)
+{
+    // Work on UTF-8 (character references name Unicode characters); every
+    // text taken is converted to Windows-1251 at the end.
+    std::string utf8;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        utf8 = bytes.substr(3);
+    else if (LooksLikeUtf8(bytes))
+        utf8 = bytes;
+    else
+        utf8 = Cp1251ToUtf8(bytes);
+    const std::string_view data = utf8;
+
+    FavouritesResult result;
+    // Links of each group met, appended when the whole file has been read.
+    std::vector<std::pair<BookGroup*, std::unique_ptr<GroupLinks>>> lists;
+    auto linksOf = [&](BookGroup* g) -> GroupLinks& {
+        for (auto& [lg, l] : lists)
+            if (lg == g)
+                return *l;
+        lists.emplace_back(g, std::make_unique<GroupLinks>(*g));
+        return *lists.back().second;
+    };
+    // The open lists: the outermost one is the group itself, each folder
+    // heading names the group of the list that follows it.
+    std::vector<BookGroup*> open;
+    BookGroup* folder = nullptr;
+    BookRecord* lastLink = nullptr;
+    auto current = [&]() -> BookGroup* { return open.empty() ? &group : open.back(); };
+
+    size_t pos = 0;
+    while (pos < data.size()) {
+        const size_t lt = data.find('<', pos);
+        if (lt == std::string_view::npos)
+            break;
+        pos = lt;
+        if (data.substr(pos, 4) == "<!--") {
+            const size_t end = data.find("-->", pos + 4);
+            pos = end == std::string_view::npos ? data.size() : end + 3;
+            continue;
+        }
+        const Tag tag = ReadTag(data, pos);
+        if (tag.name == "h3") {
+            const std::string name = ReadElementText(data, pos, "</h3>");
+            folder = FindOrCreateChild(doc, *current(), name, result.groupsCreated);
+            lastLink = nullptr;
+        } else if (tag.name == "a") {
+            std::string url = Utf8ToCp1251(Trim(tag.Attribute("href")));
+            url.erase(std::remove_if(url.begin(), url.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                      url.end());
+            const std::string title = ReadElementText(data, pos, "</a>");
+            lastLink = nullptr;
+            GroupLinks& links = linksOf(current());
+            if (url.empty() || links.Contains(title, url)) {
+                ++result.linksSkipped;
+                continue;
+            }
+            lastLink = &links.Add(doc, title, url);
+            ++result.linksAdded;
+        } else if (tag.name == "dd") {
+            // The description of the link just read.
+            size_t end = data.find('<', pos);
+            if (end == std::string_view::npos)
+                end = data.size();
+            const std::string text = Utf8ToCp1251(DecodeHtmlEntities(Trim(data.substr(pos, end - pos))));
+            if (lastLink && !text.empty())
+                lastLink->info = MakeLinkInfo(lastLink->info, text);
+            lastLink = nullptr;
+            pos = end;
+        } else if (tag.name == "dl") {
+            open.push_back(folder ? folder : current());
+            folder = nullptr;
+            lastLink = nullptr;
+        } else if (tag.name == "/dl") {
+            if (!open.empty())
+                open.pop_back();
+            lastLink = nullptr;
+        }
+    }
+    for (auto& [g, links] : lists)
+        links->Flush(doc);
+    if (result.groupsCreated || result.linksAdded)
+        doc.SetModified(true);
+    Finish(result);
+    return result;
+}
+
+std::string DecodeHtmlEntities(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] != '&') {
+            out += utf8[i];
+            continue;
+        }
+        const size_t semi = utf8.find(';', i + 1);
+        if (semi == std::string_view::npos || semi - i > 10) {
+            out += '&';
+            continue;
+        }
+        const std::string_view ref = utf8.substr(i + 1, semi - i - 1);
+        uint32_t cp = 0;
+        bool known = true;
+        if (!ref.empty() && ref[0] == '#') {
+            const bool hex = ref.size() > 1 && (ref[1] == 'x' || ref[1] == 'X');
+            const std::string_view digits = ref.substr(hex ? 2 : 1);
+            known = !digits.empty();
+            for (char c : digits) {
+                int d;
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    d = c - 'A' + 10;
+                else {
+                    known = false;
+                    break;
+                }
+                cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(d);
+                if (cp > 0x10FFFF) {
+                    known = false;
+                    break;
+                }
+            }
+            if (known && (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)))
+                cp = 0xFFFD;
+        } else if (ref == "amp") {
+            cp = '&';
+        } else if (ref == "lt") {
+            cp = '<';
+        } else if (ref == "gt") {
+            cp = '>';
+        } else if (ref == "quot") {
+            cp = '"';
+        } else if (ref == "apos") {
+            cp = '\'';
+        } else if (ref == "nbsp") {
+            cp = 0xA0;
+        } else {
+            known = false;
+        }
+        if (!known) {
+            out += '&';
+            continue;
+        }
+        AppendUtf8(out, cp);
+        i = semi;
+    }
+    return out;
+}
+
+std::string BookmarksFileName(const std::string& path) { return AddDefaultExtension(path, "htm"); }
+
+} // namespace corvane

@@ -304,18 +304,27 @@ std::string CatalogStatusText(const std::string& folder)
 
 int CatalogProgressPosition(int folderCount) { return (folderCount % 100) / 10; }
 
+bool CanCatalogInto(const BookGroup* group)
+{
+    return group && group->parent && group->type != GroupType::Root && group->type != GroupType::RtfNote
+        && group->type != GroupType::Trash;
+}
+
 CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& folder,
                          const CatalogOptions& options, const CatalogProgress& progress)
 {
     CatalogResult result;
+    if (!CanCatalogInto(group)) {
+        result.ok = false;
+        result.message = Cp("В этой группе нельзя создать каталог файлов!");
+        return result;
+    }
     struct stat st {};
     if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         result.ok = false;
         result.message = Format(Str(IDS_CATALOG_NOT_FOUND), BookText(folder));
         return result;
     }
-    if (!group)
-        group = doc.Root();
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();

@@ -27,8 +27,8 @@ struct CatalogOptions {
 using CatalogProgress = std::function<bool(int folderCount, const std::string& folder)>;
 
 struct CatalogResult {
-    bool ok = true;      // false: the folder does not exist (nothing changed)
-    std::string message; // "Каталог "%s" не найден!" when not ok (Windows-1251)
+    bool ok = true;      // false: nothing was changed, and message says why
+    std::string message; // Windows-1251
     bool stopped = false; // the progress callback asked to stop
     size_t folders = 0;   // folders visited
     size_t groupsAdded = 0;
@@ -53,6 +53,10 @@ std::string CutDescription(const std::string& text);
 std::string CatalogStatusText(const std::string& folder);
 int CatalogProgressPosition(int folderCount);
 
+// Whether a catalogue may be made in the group: not in the root (whose
+// records a book file cannot keep), an RTF note group or the trash.
+bool CanCatalogInto(const BookGroup* group);
+
 // Reads `folder` (a path on the disk) into `group`, depth first: child
 // groups with the same name (without regard to case) are reused, a file
 // already recorded in its group (by name, without regard to case) is not
@@ -60,6 +64,8 @@ int CatalogProgressPosition(int folderCount);
 // recorded like a file and never followed; a folder that cannot be read
 // contributes nothing (its group is still made). Names read from the disk
 // are converted from UTF-8 to Windows-1251 when they are valid UTF-8.
+// Fails without a change when the folder does not exist ("Каталог "%s" не
+// найден!") or the group cannot take a catalogue.
 CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& folder,
                          const CatalogOptions& options, const CatalogProgress& progress = {});
 

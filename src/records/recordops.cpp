@@ -84,18 +84,6 @@ std::vector<size_t> LivePositions(const BookGroup& group, const RecordSelection&
     return p;
 }
 
-BookGroup* CreateTrashGroup(CCorvaneDoc& doc)
-{
-    auto g = std::make_unique<BookGroup>();
-    g->name = Str(IDS_TRASH_NAME);
-    g->type = GroupType::Trash;
-    g->id = doc.NextId();
-    g->created = NowLocal();
-    BookGroup* trash = doc.InsertGroup(doc.Root(), std::move(g));
-    doc.SetModified(true);
-    return trash;
-}
-
 BookRecord FreshCopy(const BookRecord& r, CCorvaneDoc& doc)
 {
     BookRecord copy = r;
@@ -193,22 +181,20 @@ std::string DeleteRecordsQuestion(size_t selectedCount, bool remNote, bool remMu
 }
 
 DeleteRecordsResult DeleteRecords(CCorvaneDoc& doc, BookGroup& group, const RecordSelection& selection,
-                                  const DeleteRecordsOptions& options)
+                                  const DeleteSettings& settings, TreeQuestions& questions)
 {
     DeleteRecordsResult result;
     const std::vector<size_t> positions = LivePositions(group, selection);
     if (positions.empty())
         return result;
 
-    BookGroup* trash = doc.Slot(SpecialSlot::Trash);
-    if (!trash && options.useTrash && options.createTrash && options.createTrash()) {
-        trash = CreateTrashGroup(doc);
-        result.trashCreated = true;
-    }
+    const bool hadTrash = doc.Slot(SpecialSlot::Trash) != nullptr;
+    BookGroup* trash = EnsureTrash(doc, settings, questions);
+    result.trashCreated = trash && !hadTrash;
 
     // Records deleted inside the trash (or a group below it) are not copied
     // into the trash again.
-    if (options.useTrash && trash && !group.IsDescendantOf(trash)) {
+    if (settings.useTrash && trash && !IsInsideTrash(doc, group)) {
         doc.ChangeRecords(trash, [&] {
             for (size_t i : positions)
                 trash->records.push_back(FreshCopy(group.records[i], doc));
@@ -261,16 +247,11 @@ PasteResult PasteRecords(CCorvaneDoc& doc, BookGroup& target, const RecordClipbo
 
 // ---- Dragging ------------------------------------------------------------------
 
-bool CanDropRecords(const BookGroup* source, const BookGroup* target)
-{
-    return source && target && source != target && target->type != GroupType::Root
-        && target->type != GroupType::RtfNote;
-}
-
 size_t DropRecords(CCorvaneDoc& sourceDoc, BookGroup& source, const RecordSelection& selection,
                    CCorvaneDoc& targetDoc, BookGroup& target, DropEffect effect)
 {
-    if (effect == DropEffect::None || !CanDropRecords(&source, &target))
+    if ((effect != DropEffect::Copy && effect != DropEffect::Move)
+        || RecordDropEffect(source, &target, false) == DropEffect::None)
         return 0;
     const std::vector<size_t> positions = LivePositions(source, selection);
     if (positions.empty())

@@ -8,10 +8,10 @@
 #pragma once
 
 #include "book/document.h"
+#include "book/grouptree.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,25 +56,19 @@ bool SortGroupRecords(CCorvaneDoc& doc, BookGroup& group, RecordSortKey key, Sor
 // `remMulti` is set or the list lacks the focus.
 std::string DeleteRecordsQuestion(size_t selectedCount, bool remNote, bool remMulti, bool listHasFocus);
 
-struct DeleteRecordsOptions {
-    bool useTrash = true; // the "UseTrash" setting
-    // Asked only when the book has no trash and `useTrash` is set (the
-    // question of message 2154); true creates the trash group. Unset: no.
-    std::function<bool()> createTrash;
-};
-
 struct DeleteRecordsResult {
     size_t deleted = 0;       // records marked deleted
     size_t copiedToTrash = 0; // copies appended to the trash group
     bool trashCreated = false;
 };
 
-// Marks the selected live records of `group` deleted. With "UseTrash" on,
-// a book without a trash is first offered one; when the book then has a
-// trash and `group` is not the trash or inside it, a copy of each record
-// (with a fresh id) goes to the trash first.
+// Marks the selected live records of `group` deleted. The trash step of
+// the group tree comes first (with "UseTrash" on, a book without a trash is
+// offered one through `questions`); then, with "UseTrash" on, a book that
+// has a trash, and `group` neither the trash nor inside it, a copy of each
+// record (with a fresh id) goes to the trash. Only settings.useTrash is read.
 DeleteRecordsResult DeleteRecords(CCorvaneDoc& doc, BookGroup& group, const RecordSelection& selection,
-                                  const DeleteRecordsOptions& options = {});
+                                  const DeleteSettings& settings, TreeQuestions& questions);
 
 // ---- Record clipboard --------------------------------------------------------
 
@@ -103,21 +97,14 @@ PasteResult PasteRecords(CCorvaneDoc& doc, BookGroup& target, const RecordClipbo
 
 // ---- Dragging records onto a group -------------------------------------------
 
-enum class DropEffect { None, Copy, Move };
-
-// The effect of a drop: move while Shift is held, copy otherwise.
-inline DropEffect RecordDropEffect(bool shiftHeld) { return shiftHeld ? DropEffect::Move : DropEffect::Copy; }
-
-// Whether records dragged from `source` may be dropped on `target`: not on
-// the source group itself, not on the root, not on an RTF group.
-bool CanDropRecords(const BookGroup* source, const BookGroup* target);
-
-// Carries a record drag out: copies every selected live record of `source`
-// (in `sourceDoc`) to the end of `target` (in `targetDoc`, which may be the
-// same book), each copy with a fresh id of `targetDoc`; with Move, the
-// selected records of the source are then marked deleted. Returns the
-// number of records copied; nothing happens when the drop is not allowed
-// or the effect is None.
+// Carries a record drag out (where a drop is allowed and with which effect
+// is RecordDropEffect of the group tree): copies every selected live record
+// of `source` (in `sourceDoc`) to the end of `target` (in `targetDoc`, which
+// may be the same book), each copy with a fresh id of `targetDoc`; with
+// Move, the selected records of the source are then marked deleted. Returns
+// the number of records copied. Nothing happens on a target that takes no
+// records (the source group, the root, an RTF group) or with an effect other
+// than Copy and Move.
 size_t DropRecords(CCorvaneDoc& sourceDoc, BookGroup& source, const RecordSelection& selection,
                    CCorvaneDoc& targetDoc, BookGroup& target, DropEffect effect);
 

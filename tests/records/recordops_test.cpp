@@ -274,6 +274,21 @@ TEST(RecordDelete, Questions)
             << c.count << c.remNote << c.remMulti << c.focus;
 }
 
+// Gives one answer to every question and remembers what was asked.
+struct Answers : TreeQuestions {
+    explicit Answers(Answer a = Answer::Yes) : answer(a) {}
+    Answer Ask(const Question& q) override
+    {
+        asked.push_back(q.text);
+        return answer;
+    }
+    Answer answer;
+    std::vector<std::string> asked;
+};
+
+const DeleteSettings kUseTrash {true, true};
+const DeleteSettings kNoTrash {false, true};
+
 struct DeleteFixture {
     CCorvaneDoc doc;
     BookGroup* group;
@@ -295,13 +310,11 @@ TEST(RecordDelete, CopiesGoToTheTrashWithFreshIds)
     DeleteFixture f(true);
     Recorder rec;
     f.doc.AddObserver(&rec);
-    int asked = 0;
-    DeleteRecordsOptions options;
-    options.createTrash = [&] { return ++asked, true; };
+    Answers yes;
     const int32_t before = f.doc.nextId;
     // Position 3 is already deleted and 9 does not exist: both ignored.
-    const auto r = DeleteRecords(f.doc, *f.group, {2, 0, 3, 9, 0}, options);
-    EXPECT_EQ(asked, 0); // the book has a trash
+    const auto r = DeleteRecords(f.doc, *f.group, {2, 0, 3, 9, 0}, kUseTrash, yes);
+    EXPECT_TRUE(yes.asked.empty()); // the book has a trash
     EXPECT_EQ(r.deleted, 2u);
     EXPECT_EQ(r.copiedToTrash, 2u);
     EXPECT_FALSE(r.trashCreated);
@@ -317,8 +330,8 @@ TEST(RecordDelete, CopiesGoToTheTrashWithFreshIds)
     // Deleting inside the trash, or a group below it, copies nothing again.
     BookGroup* inner = AddGroup(f.doc, f.trash, "Старое");
     AddRecord(f.doc, inner, RecordKind::Person, "Внутри");
-    EXPECT_EQ(DeleteRecords(f.doc, *f.trash, {0}, options).copiedToTrash, 0u);
-    const auto inside = DeleteRecords(f.doc, *inner, {0}, options);
+    EXPECT_EQ(DeleteRecords(f.doc, *f.trash, {0}, kUseTrash, yes).copiedToTrash, 0u);
+    const auto inside = DeleteRecords(f.doc, *inner, {0}, kUseTrash, yes);
     EXPECT_EQ(inside.deleted, 1u);
     EXPECT_EQ(inside.copiedToTrash, 0u);
     EXPECT_EQ(Headings(*f.trash), (std::vector<std::string> {"три"}));
@@ -329,11 +342,11 @@ TEST(RecordDelete, WithoutTrashTheAnswerDecides)
 {
     {
         DeleteFixture f(false);
-        DeleteRecordsOptions yes;
-        yes.createTrash = [] { return true; };
+        Answers yes;
         FixedClock clock(MakeTime(2026, 12, 12, 9, 0));
         ScopedClock use(clock);
-        const auto r = DeleteRecords(f.doc, *f.group, {1}, yes);
+        const auto r = DeleteRecords(f.doc, *f.group, {1}, kUseTrash, yes);
+        EXPECT_EQ(yes.asked, (std::vector<std::string> {Str(IDS_CREATE_TRASH)}));
         EXPECT_TRUE(r.trashCreated);
         BookGroup* trash = f.doc.Slot(SpecialSlot::Trash);
         ASSERT_NE(trash, nullptr);
@@ -352,9 +365,9 @@ TEST(RecordDelete, WithoutTrashTheAnswerDecides)
     }
     {
         DeleteFixture f(false);
-        DeleteRecordsOptions no;
-        no.createTrash = [] { return false; };
-        const auto r = DeleteRecords(f.doc, *f.group, {0, 1, 2}, no);
+        Answers no(Answer::No);
+        const auto r = DeleteRecords(f.doc, *f.group, {0, 1, 2}, kUseTrash, no);
+        EXPECT_EQ(no.asked.size(), 1u);
         EXPECT_FALSE(r.trashCreated);
         EXPECT_EQ(r.copiedToTrash, 0u);
         EXPECT_EQ(r.deleted, 3u);
@@ -369,12 +382,9 @@ TEST(RecordDelete, UseTrashOffNeitherAsksNorCopies)
 {
     for (bool withTrash : {false, true}) {
         DeleteFixture f(withTrash);
-        DeleteRecordsOptions off;
-        off.useTrash = false;
-        bool asked = false;
-        off.createTrash = [&] { return asked = true; };
-        const auto r = DeleteRecords(f.doc, *f.group, {0}, off);
-        EXPECT_FALSE(asked);
+        Answers yes;
+        const auto r = DeleteRecords(f.doc, *f.group, {0}, kNoTrash, yes);
+        EXPECT_TRUE(yes.asked.empty());
         EXPECT_EQ(r.deleted, 1u);
         EXPECT_EQ(r.copiedToTrash, 0u);
         if (f.trash) {
@@ -388,10 +398,9 @@ TEST(RecordDelete, UseTrashOffNeitherAsksNorCopies)
 TEST(RecordDelete, NothingSelectedChangesNothing)
 {
     DeleteFixture f(true);
-    bool asked = false;
-    DeleteRecordsOptions options;
-    options.createTrash = [&] { return asked = true; };
-    const auto r = DeleteRecords(f.doc, *f.group, {3, 42}, options); // a deleted record, a bad position
+    Answers yes;
+    const auto r = DeleteRecords(f.doc, *f.group, {3, 42}, kUseTrash, yes); // a deleted record, a bad position
+    EXPECT_TRUE(yes.asked.empty());
     EXPECT_EQ(r.deleted, 0u);
     EXPECT_FALSE(f.doc.IsModified());
     EXPECT_TRUE(f.trash->records.empty());
@@ -515,17 +524,17 @@ TEST(RecordDrag, WhereRecordsMayBeDropped)
     BookGroup* rtf = AddGroup(doc, nullptr, "RTF", GroupType::RtfNote);
     BookGroup* trash = AddGroup(doc, nullptr, "Корзина", GroupType::Trash);
     BookGroup* notes = AddGroup(doc, nullptr, "Заметки", GroupType::Notes);
-    EXPECT_FALSE(CanDropRecords(source, source));
-    EXPECT_FALSE(CanDropRecords(source, doc.Root()));
-    EXPECT_FALSE(CanDropRecords(source, rtf));
-    EXPECT_FALSE(CanDropRecords(source, nullptr));
-    EXPECT_FALSE(CanDropRecords(nullptr, child));
-    EXPECT_TRUE(CanDropRecords(source, child));
-    EXPECT_TRUE(CanDropRecords(source, trash));
-    EXPECT_TRUE(CanDropRecords(source, notes));
-    EXPECT_TRUE(CanDropRecords(child, source));
-    EXPECT_EQ(RecordDropEffect(true), DropEffect::Move);
-    EXPECT_EQ(RecordDropEffect(false), DropEffect::Copy);
+    for (bool shift : {false, true}) {
+        const DropEffect allowed = shift ? DropEffect::Move : DropEffect::Copy;
+        EXPECT_EQ(RecordDropEffect(*source, source, shift), DropEffect::None);
+        EXPECT_EQ(RecordDropEffect(*source, doc.Root(), shift), DropEffect::None);
+        EXPECT_EQ(RecordDropEffect(*source, rtf, shift), DropEffect::None);
+        EXPECT_EQ(RecordDropEffect(*source, nullptr, shift), DropEffect::None);
+        EXPECT_EQ(RecordDropEffect(*source, child, shift), allowed);
+        EXPECT_EQ(RecordDropEffect(*source, trash, shift), allowed);
+        EXPECT_EQ(RecordDropEffect(*source, notes, shift), allowed);
+        EXPECT_EQ(RecordDropEffect(*child, source, shift), allowed);
+    }
     EXPECT_EQ(Cp1251ToUtf8(Str(IDS_DRAG_RECORDS)),
               "Копирование записей (если нажата кнопка Shift, то перемещение записей)");
 }
@@ -546,6 +555,7 @@ TEST(RecordDrag, CopyAndMove)
     EXPECT_EQ(DropRecords(doc, *source, {0}, doc, *rtf, DropEffect::Move), 0u);
     EXPECT_EQ(DropRecords(doc, *source, {0}, doc, *doc.Root(), DropEffect::Move), 0u);
     EXPECT_EQ(DropRecords(doc, *source, {0}, doc, *target, DropEffect::None), 0u);
+    EXPECT_EQ(DropRecords(doc, *source, {0}, doc, *target, DropEffect::Link), 0u);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(Headings(*source), (std::vector<std::string> {"a", "c", "d"}));
 

@@ -219,7 +219,7 @@ BookGroup* AddNewRtfGroup(CCorvaneDoc& doc, BookGroup* parent)
 
 bool RenameGroup(CCorvaneDoc& doc, BookGroup& group, const std::string& newName)
 {
-    if (IsRoot(group) || EqualsNoCase(group.name, newName))
+    if (IsRoot(group) || EqualsNoCase(group.name, newName) || !ContainsGroup(doc, &group))
         return false;
     group.name = newName;
     NotifyGroupChanged(doc, &group);
@@ -469,6 +469,8 @@ GroupProperties ReadGroupProperties(const CCorvaneDoc& doc, const BookGroup& gro
 
 void ApplyGroupProperties(CCorvaneDoc& doc, BookGroup& group, const GroupProperties& values)
 {
+    if (!ContainsGroup(doc, &group))
+        return;
     if (IsRoot(group)) {
         doc.author = values.author;
         doc.company = values.company;

@@ -1,0 +1,53 @@
+// The window of one open book inside the main window. CBookWindow is what
+// the main window knows of a book window: its document, the commands it
+// carries out, the Esc rule and the question before it closes.
+#pragma once
+
+#include "book/document.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace corvane::app {
+
+class CMainFrame;
+
+struct CommandState {
+    bool enabled = false;
+    bool checked = false;
+};
+
+class CBookWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit CBookWindow(std::unique_ptr<CCorvaneDoc> doc, QWidget* parent = nullptr);
+    ~CBookWindow() override;
+
+    CCorvaneDoc& Document() const { return *doc_; }
+
+    // Carries a command out; false when this window does not handle it.
+    virtual bool OnCommand(int id);
+    // The state of a command while this window is active; false when this
+    // window does not handle it (the command is then disabled).
+    virtual bool UpdateCommand(int id, CommandState& state) const;
+    // Esc: ends an edit in progress (discarding it). False when nothing was
+    // being edited.
+    virtual bool CancelEditing();
+    // Before the window closes (asks to save a modified book). False keeps
+    // it open.
+    virtual bool QueryClose();
+
+signals:
+    // The title or the modified flag changed: the main window updates the
+    // caption and the commands.
+    void StateChanged();
+
+protected:
+    std::unique_ptr<CCorvaneDoc> doc_;
+};
+
+// Creates the window for a loaded or new book.
+CBookWindow* CreateBookWindow(std::unique_ptr<CCorvaneDoc> doc);
+
+} // namespace corvane::app

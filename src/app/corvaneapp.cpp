@@ -1,0 +1,345 @@
+#include "app/corvaneapp.h"
+
+#include "app/bookwindow.h"
+#include "app/commands.h"
+#include "app/icons.h"
+#include "app/mainframe.h"
+#include "app/messages.h"
+#include "app/opendialog.h"
+#include "app/protectdialog.h"
+#include "app/qtext.h"
+#include "book/bookfile.h"
+#include "book/strings.h"
+#include "book/text.h"
+#include "platform/gui/instancechannel.h"
+#include "platform/gui/settingsstore.h"
+#include "platform/gui/shell.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <fstream>
+
+static void InitCorvaneResources()
+{
+    Q_INIT_RESOURCE(corvane);
+}
+
+namespace corvane::app {
+
+namespace {
+
+bool FileExists(const std::string& path)
+{
+    return QFileInfo(PathToQ(path)).isFile();
+}
+
+std::vector<std::string> ArgumentsWithoutProgram(const QStringList& arguments)
+{
+    std::vector<std::string> out;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        out.push_back(PathFromQ(arguments[i]));
+    return out;
+}
+
+} // namespace
+
+CSingleInstanceApp::CSingleInstanceApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    channel_ = std::make_unique<platform::CInstanceChannel>(platform::JoinCommandLine(arguments()));
+    connect(channel_.get(), &platform::CInstanceChannel::AnotherInstance, this,
+            [this](const QString& commandLine) { OnAnotherInstance(PathFromQ(commandLine)); });
+}
+
+CSingleInstanceApp::~CSingleInstanceApp() = default;
+
+bool CSingleInstanceApp::IsFirstInstance() const
+{
+    return channel_->IsFirstInstance();
+}
+
+CCorvaneApp::CCorvaneApp(int& argc, char** argv) : CSingleInstanceApp(argc, argv)
+{
+    InitCorvaneResources();
+    setApplicationName(QString::fromLatin1(platform::kApplication));
+    setOrganizationName(QString::fromLatin1(platform::kOrganisation));
+    setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    setWindowIcon(Icon("app"));
+    // The program lives on in the tray with every window hidden; it ends
+    // through its exit command only.
+    setQuitOnLastWindowClosed(false);
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] { ExitInstance(); });
+}
+
+CCorvaneApp::~CCorvaneApp()
+{
+    ExitInstance();
+}
+
+CCorvaneApp* CCorvaneApp::Instance()
+{
+    return qobject_cast<CCorvaneApp*>(QCoreApplication::instance());
+}
+
+bool CCorvaneApp::InitInstance()
+{
+    exited_ = false;
+    startOptions_ = ParseStartArguments(ArgumentsWithoutProgram(arguments()));
+    // No operating-system version check here: see platform/gui/shell.h.
+    platform::RegisterFileType();
+    LoadSettings();
+    recent_.Set(platform::ReadRecentFiles());
+    if (!IsFirstInstance() && settings.onlyOneApp)
+        return false; // the first instance has been told already
+
+    mainFrame_ = std::make_unique<CMainFrame>(*this);
+    SetDialogParent(mainFrame_.get());
+
+    // The window is shown before the first book is opened, so that the
+    // dialogs of opening have it as their parent and loading shows its
+    // progress in the status line.
+    if (settings.hideAtStart) {
+        if (settings.minimizeToTray && CMainFrame::TrayAvailable())
+            mainFrame_->hide();
+        else
+            mainFrame_->showMinimized();
+    } else {
+        mainFrame_->showMaximized();
+    }
+    if (!ProcessShellCommand(startOptions_))
+        return false;
+    if (startOptions_.quitWhenShown)
+        QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
+    return true;
+}
+
+int CCorvaneApp::ExitInstance()
+{
+    if (exited_ || !mainFrame_)
+        return 0;
+    exited_ = true;
+    // Books still open (the session ends, or a timing run) close now, so
+    // that the last one closed is remembered as "LastDoc".
+    mainFrame_->CloseAllBooks();
+    SaveSettings();
+    platform::WriteRecentFiles(recent_.Files());
+    SetDialogParent(nullptr);
+    mainFrame_.reset();
+    return 0;
+}
+
+void CCorvaneApp::LoadSettings()
+{
+    platform::QSettingsStore store;
+    app::LoadSettings(settings, store, platform::DefaultBackupPath());
+}
+
+void CCorvaneApp::SaveSettings()
+{
+    platform::QSettingsStore store;
+    app::SaveSettings(settings, store);
+    store.Sync();
+    platform::UpdateAutostart(settings.startWithWin != 0);
+}
+
+bool CCorvaneApp::ProcessShellCommand(const StartOptions& options)
+{
+    if (!mainFrame_)
+        return false;
+    const StartDecision decision = DecideStart(options, settings.openRecent != 0, settings.lastDoc, FileExists);
+    switch (decision.action) {
+    case StartAction::OpenGiven:
+    case StartAction::OpenLast: OpenDocumentFile(decision.path); break;
+    case StartAction::ShowOpenDialog: {
+        if (options.quitWhenShown)
+            break; // a timing run: nobody is there to answer the dialog
+        const OpenBookChoice choice = RunOpenBookDialog(recent_.Files());
+        if (choice.action == OpenBookChoice::OpenBook)
+            OpenDocumentFile(choice.path);
+        else if (choice.action == OpenBookChoice::NewBook)
+            NewDocument();
+        break;
+    }
+    }
+    return true;
+}
+
+CBookWindow* CCorvaneApp::OpenDocumentFile(const std::string& path)
+{
+    if (!mainFrame_ || path.empty())
+        return nullptr;
+    const std::string full = PathFromQ(QFileInfo(PathToQ(path)).absoluteFilePath());
+    if (CBookWindow* open = mainFrame_->FindBookWindow(full)) {
+        mainFrame_->ActivateBookWindow(open);
+        AddToRecentFiles(full);
+        return open;
+    }
+    const std::string title = FileTitleOf(full);
+    const OpenCheck check = CheckBookForOpening(full, title, AskBookPassword);
+    if (check == OpenCheck::Missing)
+        RemoveFromRecentFiles(full);
+    if (check != OpenCheck::Ok)
+        return nullptr;
+
+    auto doc = std::make_unique<CCorvaneDoc>();
+    mainFrame_->SetProgress(0);
+    const BookResult result = LoadBook(full, *doc, [this](size_t count, size_t total) {
+        if (total > 0)
+            mainFrame_->SetProgress(static_cast<int>(count * 100 / total));
+    });
+    mainFrame_->SetProgress(0);
+    if (!result) {
+        ShowMessage(result.message.empty() ? Format(Str(IDS_OPEN_FAILED), title) : result.message, MsgButtons::Ok,
+                    MsgIcon::Error);
+        return nullptr;
+    }
+    doc->SetTitle(title);
+    doc->SetPathName(full);
+    CBookWindow* window = mainFrame_->AddBookWindow(CreateBookWindow(std::move(doc)));
+    AddToRecentFiles(full);
+    ReportOpened(full);
+    return window;
+}
+
+CBookWindow* CCorvaneApp::NewDocument()
+{
+    if (!mainFrame_)
+        return nullptr;
+    auto doc = std::make_unique<CCorvaneDoc>();
+    doc->InitNewBook();
+    doc->CreateDefaultGroups();
+    doc->SetTitle(Str(IDS_NEW_BOOK_NAME) + std::to_string(++newBookCount_));
+    doc->SetModified(false);
+    return mainFrame_->AddBookWindow(CreateBookWindow(std::move(doc)));
+}
+
+void CCorvaneApp::OnAnotherInstance(const std::string& commandLine)
+{
+    if (!settings.onlyOneApp || !mainFrame_)
+        return;
+    mainFrame_->ShowFromTray();
+    const std::string path = BookFromCommandLine(commandLine);
+    if (!path.empty() && FileExists(path))
+        OpenDocumentFile(path);
+}
+
+bool CCorvaneApp::OnCommand(int id)
+{
+    switch (id) {
+    case ID_FILE_NEW: OnFileNew(); return true;
+    case ID_FILE_OPEN: OnFileOpen(); return true;
+    case ID_APP_ABOUT: OnAppAbout(); return true;
+    case ID_HELP_INDEX: OnHelp(); return true;
+    case ID_HOME_PAGE: OnHomePage(); return true;
+    case ID_WHATS_NEW: OnWhatsNew(); return true;
+    default: return false;
+    }
+}
+
+void CCorvaneApp::OnFileOpen()
+{
+    std::string path;
+    if (DoPromptFileName(path, IDS_OPEN_FILE_TITLE, PromptFileMustExist, true))
+        OpenDocumentFile(path);
+}
+
+void CCorvaneApp::OnFileNew()
+{
+    NewDocument();
+}
+
+void CCorvaneApp::OnAppAbout()
+{
+    QDialog about(mainFrame_.get());
+    about.setWindowTitle(ToQ(Cp("О программе")));
+    auto* picture = new QLabel(&about);
+    picture->setPixmap(Icon("app").pixmap(48, 48));
+    picture->setAlignment(Qt::AlignTop);
+    auto* text = new QLabel(&about);
+    text->setText(QStringLiteral("<b>%1</b><br>%2 %3<br><br>%4")
+                      .arg(QStr(IDS_APP_PRODUCT).toHtmlEscaped(), QStr(IDS_VERSION).toHtmlEscaped(),
+                           QStringLiteral(CORVANE_VERSION), QStr(IDS_HOME_PAGE_URL).toHtmlEscaped()));
+    auto* buttons = new QDialogButtonBox(&about);
+    buttons->addButton(QStr(IDS_BUTTON_OK), QDialogButtonBox::AcceptRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+    auto* top = new QHBoxLayout;
+    top->addWidget(picture);
+    top->addWidget(text, 1);
+    auto* layout = new QVBoxLayout(&about);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
+    about.exec();
+}
+
+std::string CCorvaneApp::HelpFilePath() const
+{
+    return platform::ProgramFolder() + "/tessaly2.chm";
+}
+
+void CCorvaneApp::OnHelp()
+{
+    const std::string file = HelpFilePath();
+    if (!FileExists(file)) {
+        ShowMessage(IDS_HELP_MISSING, MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    platform::OpenLink(file);
+}
+
+void CCorvaneApp::OnHomePage()
+{
+    // The built-in browser comes later; the desktop's browser opens it now.
+    const std::string url = Str(IDS_HOME_PAGE_URL);
+    if (!platform::OpenLink(url))
+        ShowMessage(Format(Str(IDS_LINK_FAILED), url), MsgButtons::Ok, MsgIcon::Error);
+}
+
+void CCorvaneApp::OnWhatsNew()
+{
+    const std::string file = platform::ProgramFolder() + "/whatsnew.txt";
+    if (!FileExists(file)) {
+        ShowMessage(IDS_WHATSNEW_MISSING, MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    platform::OpenLink(file);
+}
+
+void CCorvaneApp::OnDocumentClosed(const std::string& path)
+{
+    settings.lastDoc = path;
+}
+
+void CCorvaneApp::AddToRecentFiles(const std::string& path)
+{
+    recent_.Add(path);
+    platform::WriteRecentFiles(recent_.Files());
+    if (mainFrame_)
+        mainFrame_->RefreshRecentFiles();
+}
+
+void CCorvaneApp::RemoveFromRecentFiles(const std::string& path)
+{
+    recent_.Remove(path);
+    platform::WriteRecentFiles(recent_.Files());
+    if (mainFrame_)
+        mainFrame_->RefreshRecentFiles();
+}
+
+void CCorvaneApp::ReportOpened(const std::string& path)
+{
+    // A test seam: CORVANE_OPENED_LOG names a file that gets one line per
+    // book opened.
+    const QByteArray log = qgetenv("CORVANE_OPENED_LOG");
+    if (log.isEmpty())
+        return;
+    std::ofstream out(log.toStdString(), std::ios::app);
+    out << path << '\n';
+}
+
+} // namespace corvane::app

@@ -1,0 +1,692 @@
+#include "app/mainframe.h"
+
+#include "app/commands.h"
+#include "app/corvaneapp.h"
+#include "app/icons.h"
+#include "app/qtext.h"
+#include "book/strings.h"
+#include "book/text.h"
+#include "platform/gui/tray.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace corvane::app {
+
+// The frame of a book window inside the multi-document area: asks the book
+// before it closes and tells the main window afterwards.
+class CBookSubWindow : public QMdiSubWindow {
+public:
+    CBookSubWindow(CMainFrame& frame, CBookWindow* book) : frame_(frame), book_(book)
+    {
+        setWidget(book);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowIcon(Icon("bookfile"));
+        setWindowTitle(ToQ(book->Document().Title()));
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!book_->QueryClose()) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        frame_.OnBookWindowClosed(book_);
+    }
+
+private:
+    CMainFrame& frame_;
+    CBookWindow* book_;
+};
+
+namespace {
+
+std::optional<bool>& TrayOverride()
+{
+    static std::optional<bool> value;
+    return value;
+}
+
+constexpr int kViewCommands[] = {ID_VIEW_TOOLBAR, ID_VIEW_LINKS_BAR, ID_VIEW_CONTACT_BAR, ID_VIEW_FORMAT_BAR,
+                                 ID_VIEW_SEARCH_BAR};
+
+} // namespace
+
+CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app)
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowTitle(QStr(IDS_APP_TITLE));
+    setWindowIcon(Icon("app"));
+    setAcceptDrops(true);
+    setMinimumSize(480, 320);
+    resize(1000, 700);
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("Books"));
+    mdi_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateMenuBar();
+        UpdateTitle();
+        UpdateCommands();
+    });
+
+    CreateActions();
+    for (const MenuItem& item : MenuWithoutBook())
+        menusWithoutBook_.push_back(BuildMenu(item, true));
+    for (const MenuItem& item : MenuWithBook())
+        menusWithBook_.push_back(BuildMenu(item, true));
+    trayMenu_ = new QMenu(this);
+    AddMenuItems(trayMenu_, TrayMenu());
+    CreateToolBars();
+    CreateStatusBar();
+    showsBookMenu_ = true; // forces the first UpdateMenuBar to fill the bar
+    UpdateMenuBar();
+    ApplyPanelStyle(app_.settings.panelStyle);
+    RefreshRecentFiles();
+    UpdateCommands();
+    CreateTray();
+}
+
+CMainFrame::~CMainFrame()
+{
+    mdi_->disconnect(this);
+    if (trayWatch_)
+        trayWatch_->Stop(true);
+    if (tray_)
+        tray_->hide();
+}
+
+void CMainFrame::CreateActions()
+{
+    for (const CommandDef& def : Commands()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("cmd%1").arg(def.id));
+        action->setData(def.id);
+        action->setText(ToQ(MenuText(def)));
+        action->setStatusTip(ToQ(StatusText(def)));
+        action->setToolTip(ToQ(ToolTipText(def)));
+        if (def.icon)
+            action->setIcon(Icon(def.icon));
+        if (def.shortcut) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        if (def.owner == CommandOwner::Later)
+            action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, id = def.id] { ExecuteCommand(id); });
+        addAction(action); // shortcuts work while the menu bar shows the other menu
+        actions_[def.id] = action;
+    }
+    for (int id : kViewCommands)
+        actions_[id]->setCheckable(true);
+    actions_[ID_VIEW_STATUS_BAR]->setCheckable(true);
+    for (int id : {ID_VIEW_NAV_PANE, ID_SORT_BY_DATE, ID_SORT_BY_TYPE, ID_SORT_BY_SURNAME, ID_SORT_BY_NAME,
+                   ID_SORT_ASCENDING, ID_SORT_DESCENDING, ID_SEARCH_FILE})
+        actions_[id]->setCheckable(true);
+}
+
+QMenu* CMainFrame::BuildMenu(const MenuItem& item, bool withRecent)
+{
+    auto* menu = new QMenu(ToQ(Cp(item.text ? item.text : "")), this);
+    AddMenuItems(menu, item.children);
+    (void)withRecent;
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+    return menu;
+}
+
+void CMainFrame::AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items)
+{
+    for (const MenuItem& item : items) {
+        if (item.id == kSeparator) {
+            menu->addSeparator();
+        } else if (item.id == kSubmenu) {
+            QMenu* sub = BuildMenu(item, false);
+            menu->addMenu(sub);
+        } else if (item.id == kRecentFiles) {
+            QAction* anchor = menu->addSeparator();
+            anchor->setVisible(false);
+            recentMenus_.push_back(menu);
+            recentAnchors_.push_back(anchor);
+            recentActions_.emplace_back();
+        } else if (QAction* action = Action(item.id)) {
+            menu->addAction(action);
+        }
+    }
+}
+
+void CMainFrame::RefreshRecentFiles()
+{
+    const std::vector<std::string>& files = app_.RecentFiles();
+    for (size_t m = 0; m < recentMenus_.size(); ++m) {
+        for (QAction* old : recentActions_[m])
+            delete old;
+        recentActions_[m].clear();
+        QAction* before = recentAnchors_[m];
+        for (size_t i = 0; i < files.size(); ++i) {
+            const std::string path = files[i];
+            QString label = PathToQ(path);
+            label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(label), recentMenus_[m]);
+            action->setStatusTip(PathToQ(path));
+            action->setData(static_cast<int>(ID_FILE_MRU_FILE1 + i));
+            connect(action, &QAction::triggered, this, [this, path] { app_.OpenDocumentFile(path); });
+            recentMenus_[m]->insertAction(before, action);
+            recentActions_[m].push_back(action);
+        }
+        before->setVisible(!files.empty());
+    }
+}
+
+void CMainFrame::CreateToolBars()
+{
+    const bool narrow = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen && screen->availableGeometry().width() < 1152;
+    }();
+    for (const ToolBarDef& def : ToolBars()) {
+        auto* bar = new QToolBar(this);
+        bar->setObjectName(QString::fromLatin1(def.name));
+        bar->setIconSize(QSize(16, 16));
+        bar->setMovable(true);
+        bar->setFloatable(false);
+        if (def.textButtons)
+            bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        for (int id : def.buttons) {
+            if (id == 0) {
+                bar->addSeparator();
+            } else if (id == ID_FORMAT_FONT_NAME || id == ID_FORMAT_FONT_SIZE) {
+                auto* box = new QComboBox(bar);
+                box->setObjectName(QStringLiteral("cmd%1").arg(id));
+                box->setEditable(true);
+                box->setMinimumWidth(id == ID_FORMAT_FONT_NAME ? 150 : 50);
+                box->setToolTip(Action(id)->toolTip());
+                box->setStatusTip(Action(id)->statusTip());
+                QAction* holder = bar->addWidget(box);
+                holder->setEnabled(false);
+                connect(Action(id), &QAction::changed, box, [box, a = Action(id)] { box->setEnabled(a->isEnabled()); });
+                box->setEnabled(false);
+            } else if (id == ID_SEARCH_TEXT) {
+                auto* edit = new QLineEdit(bar);
+                edit->setObjectName(QStringLiteral("cmd%1").arg(id));
+                edit->setMaximumWidth(220);
+                edit->setPlaceholderText(Action(id)->toolTip());
+                edit->setToolTip(Action(id)->toolTip());
+                connect(Action(id), &QAction::changed, edit, [edit, a = Action(id)] { edit->setEnabled(a->isEnabled()); });
+                edit->setEnabled(false);
+                bar->addWidget(edit);
+            } else if (QAction* action = Action(id)) {
+                bar->addAction(action);
+                if (def.textButtons) {
+                    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                        button->setText(action->toolTip());
+                }
+            }
+        }
+        if (def.viewCommand) {
+            bar->setWindowTitle(Action(def.viewCommand)->text().remove(QLatin1Char('&')));
+            QAction* toggle = Action(def.viewCommand);
+            toggle->setChecked(true);
+            connect(bar, &QToolBar::visibilityChanged, toggle, [toggle, bar] {
+                if (!bar->isHidden() != toggle->isChecked())
+                    toggle->setChecked(!bar->isHidden());
+            });
+        }
+        // Rows: window bar; main bar; links and contact bars; format and
+        // search bars on rows of their own on narrow screens.
+        const int viewId = def.viewCommand;
+        if (viewId == ID_VIEW_TOOLBAR || viewId == ID_VIEW_LINKS_BAR
+            || (narrow && (viewId == ID_VIEW_FORMAT_BAR || viewId == ID_VIEW_SEARCH_BAR)))
+            addToolBarBreak();
+        addToolBar(Qt::TopToolBarArea, bar);
+        toolBars_[def.viewCommand] = bar;
+    }
+    // Drop-down arrows: open (the recent books) and the sort order.
+    if (auto* button = qobject_cast<QToolButton*>(toolBars_[ID_VIEW_TOOLBAR]->widgetForAction(Action(ID_FILE_OPEN)))) {
+        auto* menu = new QMenu(button);
+        menu->addAction(Action(ID_FILE_OPEN));
+        menu->setDefaultAction(Action(ID_FILE_OPEN));
+        QAction* anchor = menu->addSeparator();
+        anchor->setVisible(false);
+        recentMenus_.push_back(menu);
+        recentAnchors_.push_back(anchor);
+        recentActions_.emplace_back();
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    if (auto* button = qobject_cast<QToolButton*>(toolBars_[ID_VIEW_TOOLBAR]->widgetForAction(Action(ID_SORT_TOGGLE)))) {
+        auto* menu = new QMenu(button);
+        AddMenuItems(menu, SortMenu());
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("message"));
+    message_->setText(QStr(IDS_READY));
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    progress_->setTextVisible(false);
+    progress_->setFixedWidth(200);
+    progress_->setMaximumHeight(16);
+    statusBar()->addWidget(message_, 1);
+    statusBar()->addPermanentWidget(progress_);
+    QAction* toggle = Action(ID_VIEW_STATUS_BAR);
+    toggle->setChecked(true);
+}
+
+void CMainFrame::CreateTray()
+{
+    tray_ = std::make_unique<platform::CTrayIcon>(Icon("tray"), QStr(IDS_APP_PRODUCT), trayMenu_);
+    connect(tray_.get(), &platform::CTrayIcon::LeftClicked, this, &CMainFrame::ToggleFromTray);
+    tray_->show();
+    trayWasAvailable_ = TrayAvailable();
+    trayWatch_ = std::make_unique<platform::CTrayWatchThread>(this);
+    trayWatch_->Start(); // without it the program runs on; only the icon's return is lost
+}
+
+void CMainFrame::OnTrayWatchTick()
+{
+    const bool available = TrayAvailable();
+    if (available && !trayWasAvailable_)
+        ExecuteCommand(ID_RECREATE_TRAY_ICON);
+    trayWasAvailable_ = available;
+}
+
+bool CMainFrame::TrayAvailable()
+{
+    if (TrayOverride())
+        return *TrayOverride();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void CMainFrame::OverrideTrayAvailable(std::optional<bool> available)
+{
+    TrayOverride() = available;
+}
+
+QAction* CMainFrame::Action(int id) const
+{
+    const auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QToolBar* CMainFrame::ToolBar(int viewCommand) const
+{
+    const auto it = toolBars_.find(viewCommand);
+    return it == toolBars_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::UpdateMenuBar()
+{
+    const bool withBook = !mdi_->subWindowList().isEmpty();
+    if (withBook == showsBookMenu_ && !menuBar()->actions().isEmpty())
+        return;
+    showsBookMenu_ = withBook;
+    menuBar()->clear();
+    for (QMenu* menu : withBook ? menusWithBook_ : menusWithoutBook_)
+        menuBar()->addMenu(menu);
+}
+
+void CMainFrame::UpdateTitle()
+{
+    QString title = QStr(IDS_APP_TITLE);
+    if (CBookWindow* book = ActiveBookWindow()) {
+        title += QStringLiteral(" - [") + ToQ(book->Document().Title());
+        if (book->Document().IsModified())
+            title += QLatin1Char('*');
+        title += QLatin1Char(']');
+        if (QMdiSubWindow* sub = mdi_->activeSubWindow())
+            sub->setWindowTitle(ToQ(book->Document().Title()));
+    }
+    setWindowTitle(title);
+}
+
+void CMainFrame::UpdateCommands()
+{
+    CBookWindow* book = ActiveBookWindow();
+    const bool hasBooks = !mdi_->subWindowList().isEmpty();
+    for (const CommandDef& def : Commands()) {
+        QAction* action = Action(def.id);
+        CommandState state;
+        switch (def.owner) {
+        case CommandOwner::Later: state.enabled = false; break;
+        case CommandOwner::Book: {
+            if (!book || !book->UpdateCommand(def.id, state))
+                state = {};
+            break;
+        }
+        case CommandOwner::Frame:
+            state.enabled = true;
+            switch (def.id) {
+            case ID_BOOK_MINIMIZE:
+            case ID_BOOK_RESTORE:
+            case ID_FILE_CLOSE:
+            case ID_WINDOW_CASCADE:
+            case ID_WINDOW_TILE_HORZ:
+            case ID_WINDOW_ARRANGE: state.enabled = hasBooks; break;
+            default: break;
+            }
+            break;
+        }
+        if (action->isEnabled() != state.enabled)
+            action->setEnabled(state.enabled);
+        const bool isViewToggle = def.id == ID_VIEW_STATUS_BAR
+            || std::find(std::begin(kViewCommands), std::end(kViewCommands), def.id) != std::end(kViewCommands);
+        if (action->isCheckable() && !isViewToggle && action->isChecked() != state.checked)
+            action->setChecked(state.checked);
+    }
+    for (int id : kViewCommands)
+        Action(id)->setChecked(ToolBar(id) && !ToolBar(id)->isHidden());
+    Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
+}
+
+void CMainFrame::ExecuteCommand(int id)
+{
+    const CommandDef* def = FindCommand(id);
+    if (id >= ID_SHORTCUT_FIRST && id <= ID_SHORTCUT_LAST) {
+        if (CBookWindow* book = ActiveBookWindow())
+            book->OnCommand(id);
+        return;
+    }
+    if (def && def->owner == CommandOwner::Book) {
+        if (CBookWindow* book = ActiveBookWindow())
+            book->OnCommand(id);
+        UpdateTitle();
+        UpdateCommands();
+        return;
+    }
+    switch (id) {
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_LINKS_BAR:
+    case ID_VIEW_CONTACT_BAR:
+    case ID_VIEW_FORMAT_BAR:
+    case ID_VIEW_SEARCH_BAR:
+        if (QToolBar* bar = ToolBar(id))
+            bar->setVisible(bar->isHidden());
+        break;
+    case ID_VIEW_STATUS_BAR: statusBar()->setVisible(statusBar()->isHidden()); break;
+    case ID_BOOK_MINIMIZE:
+        if (QMdiSubWindow* sub = mdi_->activeSubWindow())
+            sub->showMinimized();
+        break;
+    case ID_BOOK_RESTORE:
+        if (QMdiSubWindow* sub = mdi_->activeSubWindow())
+            sub->showNormal();
+        break;
+    case ID_FILE_CLOSE:
+        if (QMdiSubWindow* sub = mdi_->activeSubWindow())
+            sub->close();
+        break;
+    case ID_WINDOW_CASCADE: mdi_->cascadeSubWindows(); break;
+    case ID_WINDOW_TILE_HORZ: mdi_->tileSubWindows(); break;
+    case ID_WINDOW_ARRANGE:
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (sub->isMinimized())
+                sub->showMinimized(); // lines the icons up again
+        break;
+    case ID_ESCAPE: HandleEscape(); break;
+    case ID_APP_EXIT: RequestExit(); break;
+    case ID_RECREATE_TRAY_ICON:
+        if (tray_) {
+            tray_->hide();
+            tray_.reset();
+        }
+        tray_ = std::make_unique<platform::CTrayIcon>(Icon("tray"), QStr(IDS_APP_PRODUCT), trayMenu_);
+        connect(tray_.get(), &platform::CTrayIcon::LeftClicked, this, &CMainFrame::ToggleFromTray);
+        tray_->show();
+        break;
+    default: app_.OnCommand(id); break;
+    }
+    UpdateCommands();
+}
+
+CBookWindow* CMainFrame::AddBookWindow(CBookWindow* window)
+{
+    auto* sub = new CBookSubWindow(*this, window);
+    mdi_->addSubWindow(sub);
+    connect(window, &CBookWindow::StateChanged, this, [this] {
+        UpdateTitle();
+        UpdateCommands();
+    });
+    sub->showMaximized();
+    mdi_->setActiveSubWindow(sub);
+    UpdateMenuBar();
+    UpdateTitle();
+    UpdateCommands();
+    return window;
+}
+
+CBookWindow* CMainFrame::ActiveBookWindow() const
+{
+    QMdiSubWindow* sub = mdi_->activeSubWindow();
+    if (!sub) {
+        // The area has no active window while the main window is hidden or
+        // inactive; the one on top is the active book then.
+        const QList<QMdiSubWindow*> list = mdi_->subWindowList(QMdiArea::StackingOrder);
+        sub = list.isEmpty() ? nullptr : list.constLast();
+    }
+    return sub ? qobject_cast<CBookWindow*>(sub->widget()) : nullptr;
+}
+
+std::vector<CBookWindow*> CMainFrame::BookWindows() const
+{
+    std::vector<CBookWindow*> books;
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* book = qobject_cast<CBookWindow*>(sub->widget()))
+            books.push_back(book);
+    return books;
+}
+
+CBookWindow* CMainFrame::FindBookWindow(const std::string& path) const
+{
+    const QString wanted = QFileInfo(PathToQ(path)).canonicalFilePath();
+    if (wanted.isEmpty())
+        return nullptr;
+    for (CBookWindow* book : BookWindows()) {
+        const std::string& own = book->Document().PathName();
+        if (!own.empty() && QFileInfo(PathToQ(own)).canonicalFilePath() == wanted)
+            return book;
+    }
+    return nullptr;
+}
+
+void CMainFrame::ActivateBookWindow(CBookWindow* window)
+{
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->widget() == window)
+            mdi_->setActiveSubWindow(sub);
+}
+
+bool CMainFrame::CloseAllBooks()
+{
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::StackingOrder)) {
+        if (!sub->close())
+            return false;
+    }
+    return mdi_->subWindowList().isEmpty();
+}
+
+void CMainFrame::OnBookWindowClosed(CBookWindow* window)
+{
+    const CCorvaneDoc& doc = window->Document();
+    if (groupClipboard.doc == &doc)
+        groupClipboard = {};
+    app_.OnDocumentClosed(doc.PathName());
+    // The area forgets the window once it is deleted; update then.
+    QTimer::singleShot(0, this, [this] {
+        UpdateMenuBar();
+        UpdateTitle();
+        UpdateCommands();
+    });
+}
+
+void CMainFrame::SetStatusText(const std::string& text)
+{
+    message_->setText(ToQ(text));
+}
+
+void CMainFrame::SetProgress(int percent)
+{
+    progress_->setValue(std::clamp(percent, 0, 100));
+    progress_->repaint();
+}
+
+void CMainFrame::ApplyPanelStyle(int style)
+{
+    panelStyle_ = (style >= 1 && style <= 6) ? style : 0;
+    std::vector<QWidget*> bands {menuBar()};
+    for (const auto& [id, bar] : toolBars_)
+        bands.push_back(bar);
+    for (QWidget* band : bands) {
+        QPalette pal = palette();
+        if (panelStyle_ != 0) {
+            const QIcon picture(QStringLiteral(":/panels/panel%1.svg").arg(panelStyle_));
+            pal.setBrush(QPalette::Window, QBrush(picture.pixmap(QSize(64, 64))));
+            pal.setBrush(QPalette::Button, pal.brush(QPalette::Window));
+        }
+        band->setPalette(pal);
+        band->setAutoFillBackground(panelStyle_ != 0);
+        band->update();
+    }
+}
+
+void CMainFrame::MinimizeSteps()
+{
+    if (inMinimizeSteps_)
+        return;
+    inMinimizeSteps_ = true;
+    if (app_.settings.saveAtMin) {
+        if (CBookWindow* book = ActiveBookWindow())
+            book->OnCommand(ID_SAVE_DOC);
+    }
+    app_.SaveSettings();
+    if (app_.settings.minimizeToTray && TrayAvailable()) {
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        hide();
+    } else if (!isMinimized()) {
+        showMinimized();
+    }
+    inMinimizeSteps_ = false;
+    UpdateTitle();
+}
+
+void CMainFrame::HandleEscape()
+{
+    if (CBookWindow* book = ActiveBookWindow()) {
+        if (book->CancelEditing())
+            return;
+    }
+    if (app_.settings.hideOnEsc)
+        MinimizeSteps();
+}
+
+void CMainFrame::RequestExit()
+{
+    // While the window is hidden the book on top still counts as active.
+    if (!ActiveBookWindow())
+        app_.settings.lastDoc.clear();
+    if (!CloseAllBooks())
+        return;
+    exitRequested_ = true;
+    close();
+    QCoreApplication::quit();
+}
+
+void CMainFrame::ToggleFromTray()
+{
+    if (isVisible() && !isMinimized())
+        hide();
+    else
+        ShowFromTray();
+}
+
+void CMainFrame::ShowFromTray()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (exitRequested_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (app_.settings.closeAsMin)
+        MinimizeSteps();
+    else
+        RequestExit();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !inMinimizeSteps_ && !exitRequested_) {
+        // The minimize box: the same steps, once the state change is over.
+        QTimer::singleShot(0, this, &CMainFrame::AfterMinimize);
+    }
+}
+
+void CMainFrame::AfterMinimize()
+{
+    if (isMinimized() && isVisible())
+        MinimizeSteps();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    std::vector<std::string> paths;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            paths.push_back(PathFromQ(url.toLocalFile()));
+    // Opened after the drop has finished: opening may ask questions.
+    QTimer::singleShot(0, this, [this, paths] {
+        for (const std::string& path : paths)
+            app_.OpenDocumentFile(path);
+    });
+}
+
+} // namespace corvane::app

@@ -1,0 +1,14 @@
+# corvane_gui: the windows of the program over corvane_core, and the
+# platform layer (settings, file type, single instance, tray) that a build
+# for another system would replace. corvane: the program itself.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg Network)
+
+corvane_sources(GUI_SOURCES src/app src/web src/controls src/platform/gui)
+add_library(corvane_gui STATIC ${GUI_SOURCES} ${CMAKE_SOURCE_DIR}/src/app/resources/corvane.qrc)
+set_target_properties(corvane_gui PROPERTIES AUTOMOC ON AUTORCC ON)
+target_include_directories(corvane_gui PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(corvane_gui PUBLIC corvane_core Qt6::Widgets Qt6::Svg Qt6::Network)
+target_compile_definitions(corvane_gui PUBLIC CORVANE_VERSION="${PROJECT_VERSION}")
+
+add_executable(corvane ${CMAKE_SOURCE_DIR}/src/app/main/main.cpp)
+target_link_libraries(corvane PRIVATE corvane_gui)

@@ -1,0 +1,21 @@
+// Handing a file to the user's mail program, and private temporary folders.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace corvane::platform {
+
+// Opens the mail program's compose window with `path` (native bytes)
+// attached and no recipient. False, with a reason in `error`, when no mail
+// program could be started.
+bool SendMailWithAttachment(const std::string& path, std::string& error);
+// Tests replace the mail program.
+using MailHook = std::function<bool(const std::string& path, std::string& error)>;
+void SetMailHook(MailHook hook);
+
+// A new folder below the system's temporary folder that only this user can
+// open (mode 0700), named prefix-XXXXXX. Empty, with a reason, on failure.
+std::string MakePrivateTempFolder(const std::string& prefix, std::string& error);
+
+} // namespace corvane::platform

@@ -304,6 +304,37 @@ TEST(GroupTreeDelete, NeverDeletesTheRootAndNeverCopiesFromInsideTheTrash)
     EXPECT_EQ(Tree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9]");
 }
 
+TEST(GroupTreeDelete, ATrashInsideTheGroupGoesWithItAndALostTrashCopyStopsTheDelete)
+{
+    // A book whose trash lies below an ordinary group.
+    CCorvaneDoc doc;
+    BookGroup* outer = AddGroup(doc, nullptr, "Внешняя");
+    AddGroup(doc, outer, "Корзина", GroupType::Trash);
+    AddGroup(doc, nullptr, "Другая");
+    Script yes {Answer::Yes};
+    ASSERT_TRUE(DeleteGroup(doc, *outer, {}, yes));
+    EXPECT_EQ(yes.asked, (std::vector<std::string> {"Удалить группу \"Внешняя\"?"}));
+    EXPECT_EQ(Tree(doc), "Другая[2]");
+    EXPECT_EQ(doc.Slot(SpecialSlot::Trash), nullptr);
+
+    // A group too deep to be copied into the trash is not deleted without
+    // its copy.
+    CCorvaneDoc deep;
+    AddGroup(deep, nullptr, "Корзина", GroupType::Trash);
+    BookGroup* top = AddGroup(deep, nullptr, "0");
+    BookGroup* last = top;
+    for (size_t i = 1; i < kMaxGroupDepth; ++i)
+        last = AddGroup(deep, last, std::to_string(i));
+    deep.SetModified(false);
+    Script yes2 {Answer::Yes};
+    EXPECT_FALSE(DeleteGroup(deep, *top, {}, yes2));
+    EXPECT_EQ(deep.ItemCount(), kMaxGroupDepth + 2);
+    EXPECT_FALSE(deep.IsModified());
+    Script yes3 {Answer::Yes};
+    EXPECT_TRUE(DeleteGroup(deep, *top, {false, true}, yes3)); // without the trash it goes
+    EXPECT_EQ(Tree(deep), "Корзина[9]");
+}
+
 TEST(GroupTreeDelete, BreaksShortcutsClearsSlotsAndTheCopySourceOfTheWholeSubtree)
 {
     SampleBook book;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 
 namespace corvane {
 namespace {
@@ -29,23 +31,88 @@ int CompareKeys(const RecordKey& a, const RecordKey& b)
     return CompareBytes(a.second, b.second);
 }
 
+int RealMonthLength(int year, int month)
+{
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
+        return 29;
+    return lengths[month - 1];
+}
+
+// ToCalendarTime for many stamps, each converted once. Converting a local
+// time goes through the time zone rules and is slow. Records made together
+// (an import, a file catalogue) share their day: within a day whose clock
+// does not change (86,400 seconds from its midnight to the next) a time is
+// its midnight plus the seconds of the day, so such a day is converted once
+// for all its records. A day with one record, a day whose clock changes and
+// a stamp with fields out of range take the full conversion.
+class CalendarTimes {
+public:
+    explicit CalendarTimes(const std::vector<BookRecord>& records)
+    {
+        for (const auto& r : records)
+            if (Regular(r.created))
+                ++perDay_[DayKey(r.created)].count;
+    }
+
+    int64_t Of(const SystemTime& t)
+    {
+        if (t.year < 1900)
+            return 0;
+        if (!Regular(t))
+            return ToCalendarTime(t);
+        Day& day = perDay_[DayKey(t)];
+        if (day.count < 2)
+            return ToCalendarTime(t);
+        if (!day.known) {
+            SystemTime midnight;
+            midnight.year = t.year;
+            midnight.month = t.month;
+            midnight.day = t.day;
+            SystemTime next = midnight;
+            ++next.day; // the conversion carries a day past the month's end over
+            day.midnight = ToCalendarTime(midnight);
+            day.steady = ToCalendarTime(next) - day.midnight == 86400;
+            day.known = true;
+        }
+        if (!day.steady)
+            return ToCalendarTime(t);
+        return day.midnight + t.hour * 3600 + t.minute * 60 + t.second;
+    }
+
+private:
+    struct Day {
+        size_t count = 0;
+        bool known = false;
+        bool steady = false;
+        int64_t midnight = 0;
+    };
+
+    static bool Regular(const SystemTime& t)
+    {
+        return t.year >= 1900 && t.month >= 1 && t.month <= 12 && t.day >= 1
+            && t.day <= RealMonthLength(t.year, t.month) && t.hour <= 23 && t.minute <= 59 && t.second <= 59;
+    }
+    static uint32_t DayKey(const SystemTime& t)
+    {
+        return (uint32_t {t.year} << 9) | (uint32_t {t.month} << 5) | t.day;
+    }
+
+    std::unordered_map<uint32_t, Day> perDay_;
+};
+
 std::vector<RecordKey> MakeKeys(const std::vector<BookRecord>& records, RecordSortKey key)
 {
     std::vector<RecordKey> keys(records.size());
-    const SystemTime* lastTime = nullptr;
-    int64_t lastSeconds = 0;
+    std::optional<CalendarTimes> times;
+    if (key == RecordSortKey::Created)
+        times.emplace(records);
     for (size_t i = 0; i < records.size(); ++i) {
         const BookRecord& r = records[i];
         RecordKey& k = keys[i];
         switch (key) {
         case RecordSortKey::Created:
-            // Converting a time stamp is slow; records made together (an
-            // import) often share one, so a repeat reuses the last answer.
-            if (!lastTime || !(*lastTime == r.created)) {
-                lastSeconds = ToCalendarTime(r.created); // 0 below the year 1900
-                lastTime = &r.created;
-            }
-            k.time = lastSeconds;
+            k.time = times->Of(r.created); // 0 below the year 1900
             break;
         case RecordSortKey::Surname:
             k.first = r.heading;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -171,6 +174,76 @@ TEST(RecordSort, EqualKeysKeepTheirArrayOrderInBothDirections)
             for (size_t i = 0; i < sorted.size(); ++i)
                 EXPECT_EQ(twice[i].id, sorted[i].id);
         }
+}
+
+// Sets the time zone for the life of the object.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* tz)
+    {
+        if (const char* old = std::getenv("TZ"))
+            old_ = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (old_)
+            setenv("TZ", old_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST(RecordSort, CreationTimesAcrossClockChangesSortLikeTheirCalendarTimes)
+{
+    // Many records on each of a few days, among them the days the clock
+    // goes forward and back, and times inside the hour that is skipped or
+    // repeated; a few records alone on their day; stamps out of range.
+    ScopedTimeZone berlin("Europe/Berlin");
+    std::vector<BookRecord> records;
+    int n = 0;
+    auto add = [&](SystemTime t) {
+        BookRecord r = MakeRecord("r" + std::to_string(n), "", RecordKind::Note, t);
+        r.id = ++n;
+        records.push_back(r);
+    };
+    for (int day : {27, 28, 29})
+        for (int hour = 0; hour < 24; ++hour)
+            for (int minute : {0, 15, 30, 59})
+                add(MakeTime(2021, 3, day, hour, minute, hour % 7));
+    for (int day : {30, 31})
+        for (int hour = 0; hour < 24; ++hour)
+            for (int minute : {5, 45})
+                add(MakeTime(2021, 10, day, hour, minute, 0));
+    for (int day = 1; day <= 12; ++day)
+        add(MakeTime(2022, day, day, day, day, day));
+    add(SystemTime {2021, 2, 0, 30, 10, 0, 0, 0});  // 30 February: carried over to March
+    add(SystemTime {2021, 3, 0, 28, 25, 70, 0, 0}); // hour 25, minute 70
+    add(MakeTime(1850, 1, 1));
+    std::shuffle(records.begin(), records.end(), std::mt19937(3));
+
+    for (auto direction : kDirections) {
+        const std::vector<size_t> order = SortedRecordOrder(records, RecordSortKey::Created, direction);
+        ASSERT_EQ(order.size(), records.size());
+        for (size_t i = 1; i < order.size(); ++i) {
+            const BookRecord& a = records[order[i - 1]];
+            const BookRecord& b = records[order[i]];
+            const int64_t ta = ToCalendarTime(a.created), tb = ToCalendarTime(b.created);
+            if (direction == SortDirection::Ascending) {
+                ASSERT_LE(ta, tb) << i;
+            } else {
+                ASSERT_GE(ta, tb) << i;
+            }
+            if (ta == tb) {
+                ASSERT_LT(order[i - 1], order[i]) << "equal times keep their order, at " << i;
+            }
+        }
+    }
 }
 
 TEST(RecordSort, OrdersOfTheFourKeys)

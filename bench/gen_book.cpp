@@ -12,7 +12,7 @@
 int main(int argc, char** argv)
 {
     using namespace corvane;
-    if (argc < 2) {
+    if (argc < 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: gen_book OUT [--records N] [--groups N] [--version 1|2] [--password P] "
                              "[--seed S]\n");
         return 2;

@@ -257,7 +257,8 @@ const std::vector<MenuItem>& MenuWithBook()
 
 const std::vector<MenuItem>& TrayMenu()
 {
-    static const std::vector<MenuItem> menu = {C(ID_APP_EXIT), C(ID_OPTIONS), C(ID_SEARCH_FILE), C(ID_APP_ABOUT)};
+    static const std::vector<MenuItem> menu = {C(ID_APP_EXIT), C(ID_OPTIONS), MenuItem {ID_SEARCH_FILE, "&Поиск...", {}},
+                                               C(ID_APP_ABOUT)};
     return menu;
 }
 

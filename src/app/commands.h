@@ -154,7 +154,7 @@ std::string ToolTipText(const CommandDef& command);
 // children) or the place of the recent books (id -2).
 struct MenuItem {
     int id;
-    const char* text = nullptr; // submenus only, UTF-8
+    const char* text = nullptr; // UTF-8: a submenu's title, or a command's own text in this menu
     std::vector<MenuItem> children;
 };
 constexpr int kSeparator = 0;

@@ -89,8 +89,13 @@ CCorvaneApp* CCorvaneApp::Instance()
 
 bool CCorvaneApp::InitInstance()
 {
+    return InitInstance(ParseStartArguments(ArgumentsWithoutProgram(arguments())));
+}
+
+bool CCorvaneApp::InitInstance(const StartOptions& options)
+{
     exited_ = false;
-    startOptions_ = ParseStartArguments(ArgumentsWithoutProgram(arguments()));
+    startOptions_ = options;
     // No operating-system version check here: see platform/gui/shell.h.
     platform::RegisterFileType();
     LoadSettings();
@@ -112,6 +117,8 @@ bool CCorvaneApp::InitInstance()
     } else {
         mainFrame_->showMaximized();
     }
+    if (mainFrame_->isVisible())
+        ReportToLog("shown");
     if (!ProcessShellCommand(startOptions_))
         return false;
     if (startOptions_.quitWhenShown)
@@ -203,7 +210,7 @@ CBookWindow* CCorvaneApp::OpenDocumentFile(const std::string& path)
     doc->SetPathName(full);
     CBookWindow* window = mainFrame_->AddBookWindow(CreateBookWindow(std::move(doc)));
     AddToRecentFiles(full);
-    ReportOpened(full);
+    ReportToLog(full);
     return window;
 }
 
@@ -331,15 +338,13 @@ void CCorvaneApp::RemoveFromRecentFiles(const std::string& path)
         mainFrame_->RefreshRecentFiles();
 }
 
-void CCorvaneApp::ReportOpened(const std::string& path)
+void CCorvaneApp::ReportToLog(const std::string& what)
 {
-    // A test seam: CORVANE_OPENED_LOG names a file that gets one line per
-    // book opened.
     const QByteArray log = qgetenv("CORVANE_OPENED_LOG");
     if (log.isEmpty())
         return;
     std::ofstream out(log.toStdString(), std::ios::app);
-    out << path << '\n';
+    out << QCoreApplication::applicationPid() << ' ' << what << '\n';
 }
 
 } // namespace corvane::app

@@ -46,8 +46,10 @@ public:
 
     static CCorvaneApp* Instance();
 
-    // The start-up sequence; false to end the program at once.
+    // The start-up sequence; false to end the program at once. Without
+    // options, they come from the command line.
     bool InitInstance();
+    bool InitInstance(const StartOptions& options);
     // Writes the settings and the recent books; closes the main window.
     int ExitInstance();
 
@@ -89,11 +91,14 @@ public:
 
     const StartOptions& StartupOptions() const { return startOptions_; }
 
-protected:
+    // A later start's command line arrived.
     void OnAnotherInstance(const std::string& commandLine) override;
 
 private:
-    void ReportOpened(const std::string& path);
+    // A test seam: CORVANE_OPENED_LOG names a file that gets a line
+    // "<process id> <what>" per book opened (its path) and "shown" when the
+    // main window is first shown.
+    void ReportToLog(const std::string& what);
 
     std::unique_ptr<CMainFrame> mainFrame_;
     CRecentFileList recent_;

@@ -34,6 +34,8 @@
 
 namespace corvane::app {
 
+constexpr const char* kClosedProperty = "corvaneClosed";
+
 // The frame of a book window inside the multi-document area: asks the book
 // before it closes and tells the main window afterwards.
 class CBookSubWindow : public QMdiSubWindow {
@@ -54,6 +56,7 @@ protected:
             return;
         }
         event->accept();
+        setProperty(kClosedProperty, true); // deleted later; no longer a book window
         frame_.OnBookWindowClosed(book_);
     }
 
@@ -173,7 +176,16 @@ void CMainFrame::AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items)
             recentAnchors_.push_back(anchor);
             recentActions_.emplace_back();
         } else if (QAction* action = Action(item.id)) {
-            menu->addAction(action);
+            if (!item.text) {
+                menu->addAction(action);
+                continue;
+            }
+            // The command under another text in this menu.
+            QAction* proxy = menu->addAction(action->icon(), ToQ(Cp(item.text)));
+            proxy->setStatusTip(action->statusTip());
+            proxy->setEnabled(action->isEnabled());
+            connect(proxy, &QAction::triggered, this, [this, id = item.id] { ExecuteCommand(id); });
+            connect(action, &QAction::changed, proxy, [proxy, action] { proxy->setEnabled(action->isEnabled()); });
         }
     }
 }
@@ -239,11 +251,9 @@ void CMainFrame::CreateToolBars()
                 edit->setEnabled(false);
                 bar->addWidget(edit);
             } else if (QAction* action = Action(id)) {
+                if (def.textButtons)
+                    action->setIconText(action->toolTip()); // the short name beside the picture
                 bar->addAction(action);
-                if (def.textButtons) {
-                    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
-                        button->setText(action->toolTip());
-                }
             }
         }
         if (def.viewCommand) {
@@ -348,7 +358,7 @@ QToolBar* CMainFrame::ToolBar(int viewCommand) const
 
 void CMainFrame::UpdateMenuBar()
 {
-    const bool withBook = !mdi_->subWindowList().isEmpty();
+    const bool withBook = !BookWindows().empty();
     if (withBook == showsBookMenu_ && !menuBar()->actions().isEmpty())
         return;
     showsBookMenu_ = withBook;
@@ -374,7 +384,7 @@ void CMainFrame::UpdateTitle()
 void CMainFrame::UpdateCommands()
 {
     CBookWindow* book = ActiveBookWindow();
-    const bool hasBooks = !mdi_->subWindowList().isEmpty();
+    const bool hasBooks = !BookWindows().empty();
     for (const CommandDef& def : Commands()) {
         QAction* action = Action(def.id);
         CommandState state;
@@ -489,11 +499,13 @@ CBookWindow* CMainFrame::AddBookWindow(CBookWindow* window)
 CBookWindow* CMainFrame::ActiveBookWindow() const
 {
     QMdiSubWindow* sub = mdi_->activeSubWindow();
-    if (!sub) {
+    if (!sub || sub->property(kClosedProperty).toBool()) {
         // The area has no active window while the main window is hidden or
         // inactive; the one on top is the active book then.
-        const QList<QMdiSubWindow*> list = mdi_->subWindowList(QMdiArea::StackingOrder);
-        sub = list.isEmpty() ? nullptr : list.constLast();
+        sub = nullptr;
+        for (QMdiSubWindow* candidate : mdi_->subWindowList(QMdiArea::StackingOrder))
+            if (!candidate->property(kClosedProperty).toBool())
+                sub = candidate;
     }
     return sub ? qobject_cast<CBookWindow*>(sub->widget()) : nullptr;
 }
@@ -502,8 +514,9 @@ std::vector<CBookWindow*> CMainFrame::BookWindows() const
 {
     std::vector<CBookWindow*> books;
     for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
-        if (auto* book = qobject_cast<CBookWindow*>(sub->widget()))
-            books.push_back(book);
+        if (!sub->property(kClosedProperty).toBool())
+            if (auto* book = qobject_cast<CBookWindow*>(sub->widget()))
+                books.push_back(book);
     return books;
 }
 
@@ -529,11 +542,13 @@ void CMainFrame::ActivateBookWindow(CBookWindow* window)
 
 bool CMainFrame::CloseAllBooks()
 {
-    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::StackingOrder)) {
-        if (!sub->close())
+    // The window on top first, as the user sees them.
+    QList<QMdiSubWindow*> subs = mdi_->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        if (!(*it)->property(kClosedProperty).toBool() && !(*it)->close())
             return false;
     }
-    return mdi_->subWindowList().isEmpty();
+    return true;
 }
 
 void CMainFrame::OnBookWindowClosed(CBookWindow* window)

@@ -6,6 +6,7 @@
 
 #include "app/bookwindow.h"
 #include "book/document.h"
+#include "book/grouptree.h"
 
 #include <QMainWindow>
 
@@ -83,10 +84,7 @@ public:
 
     // The clipboards of records, of a group and of calendar entries.
     std::vector<BookRecord> recordClipboard;
-    struct GroupClipboard {
-        const CCorvaneDoc* doc = nullptr;
-        BookGroup* group = nullptr;
-    } groupClipboard;
+    GroupClipboard groupClipboard;
     std::vector<CalendarEntry> calendarClipboard;
 
 public slots:

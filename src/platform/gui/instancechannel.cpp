@@ -34,7 +34,9 @@ CInstanceChannel::CInstanceChannel(const QString& commandLine, QObject* parent) 
 {
     const QString name = ChannelName();
     server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // No socket options: with them the server is created aside and renamed
+    // over the name, which would silently take it from a running first
+    // instance. The socket's own permissions keep other users out.
     if (server_->listen(name)) {
         first_ = true;
     } else if (SendToFirst(commandLine)) {

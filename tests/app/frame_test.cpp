@@ -1,0 +1,255 @@
+// The main window: minimizing, closing and Esc (with the save on the way and
+// the settings written), "LastDoc" at exit, the menus with and without a
+// book, commands that come later, the tray icon.
+#include "appfixture.h"
+
+#include "app/commands.h"
+#include "book/strings.h"
+#include "book/text.h"
+#include "platform/gui/tray.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace corvane::test {
+namespace {
+
+using app::ID_SAVE_DOC;
+
+long long StoredInt(const char* name)
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Halvorne", "Corvane2");
+    return s.value(QStringLiteral("Settings/") + name, -1).toLongLong();
+}
+
+class FrameTest : public AppTest {
+protected:
+    // Starts with a spy book window; a setting changed in memory afterwards
+    // shows whether the settings were written.
+    SpyBookWindow* StartWithSpy()
+    {
+        EXPECT_TRUE(Start());
+        auto* spy = new SpyBookWindow(dir.file("spy.cvb"));
+        Frame().AddBookWindow(spy);
+        App().settings.widthTextEvent = 321;
+        return spy;
+    }
+    void CloseBox()
+    {
+        Frame().close();
+        ProcessEvents();
+    }
+};
+
+TEST_F(FrameTest, CloseAsMinHidesToTheTraySavingOnTheWay)
+{
+    WriteSetting("OpenRecent", 0);
+    SpyBookWindow* spy = StartWithSpy();
+    CloseBox();
+    EXPECT_FALSE(Frame().isVisible());
+    EXPECT_FALSE(Frame().ExitRequested());
+    EXPECT_EQ(spy->commands, std::vector<int> {ID_SAVE_DOC});
+    EXPECT_EQ(StoredInt("WidthTextEvent"), 321);
+    EXPECT_EQ(Frame().BookWindows().size(), 1u); // the book stays open
+}
+
+TEST_F(FrameTest, WithoutSaveAtMinOrTrayTheWindowIsOnlyMinimized)
+{
+    WriteSetting("OpenRecent", 0);
+    WriteSetting("SaveAtMin", 0);
+    WriteSetting("MinimizeToTray", 0);
+    SpyBookWindow* spy = StartWithSpy();
+    CloseBox();
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_TRUE(Frame().isMinimized());
+    EXPECT_TRUE(spy->commands.empty());
+    EXPECT_EQ(StoredInt("WidthTextEvent"), 321); // written all the same
+}
+
+TEST_F(FrameTest, MinimizeBoxTakesTheSameSteps)
+{
+    WriteSetting("OpenRecent", 0);
+    SpyBookWindow* spy = StartWithSpy();
+    Frame().setWindowState(Frame().windowState() | Qt::WindowMinimized);
+    ProcessEvents();
+    EXPECT_FALSE(Frame().isVisible());
+    EXPECT_EQ(spy->commands, std::vector<int> {ID_SAVE_DOC});
+    EXPECT_EQ(StoredInt("WidthTextEvent"), 321);
+    // Back from the tray it is not minimized any more.
+    Frame().ToggleFromTray();
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_FALSE(Frame().isMinimized());
+    Frame().ToggleFromTray();
+    EXPECT_FALSE(Frame().isVisible());
+}
+
+TEST_F(FrameTest, CloseWithoutCloseAsMinEndsTheProgramAndRemembersTheBook)
+{
+    WriteSetting("OpenRecent", 0);
+    WriteSetting("CloseAsMin", 0);
+    const std::string book = dir.file("kept.cvb");
+    MakeBook(book);
+    ASSERT_TRUE(Start(book));
+    CloseBox();
+    EXPECT_TRUE(Frame().ExitRequested());
+    EXPECT_TRUE(Frame().BookWindows().empty());
+    EXPECT_EQ(App().settings.lastDoc, book);
+}
+
+TEST_F(FrameTest, ExitWithoutABookEmptiesLastDoc)
+{
+    WriteSetting("LastDoc", dir.file("old.cvb"), true);
+    WriteSetting("OpenRecent", 0);
+    ASSERT_TRUE(Start());
+    Frame().ExecuteCommand(app::ID_APP_EXIT);
+    EXPECT_TRUE(Frame().ExitRequested());
+    EXPECT_EQ(App().settings.lastDoc, "");
+}
+
+TEST_F(FrameTest, ABookThatRefusesToCloseStopsTheExit)
+{
+    class Stubborn : public SpyBookWindow {
+    public:
+        using SpyBookWindow::SpyBookWindow;
+        bool QueryClose() override { return false; }
+    };
+    WriteSetting("OpenRecent", 0);
+    ASSERT_TRUE(Start());
+    Frame().AddBookWindow(new Stubborn(dir.file("s.cvb")));
+    Frame().ExecuteCommand(app::ID_APP_EXIT);
+    EXPECT_FALSE(Frame().ExitRequested());
+    EXPECT_EQ(Frame().BookWindows().size(), 1u);
+}
+
+TEST_F(FrameTest, EscapeEndsAnEditFirstAndHidesOnlyWithHideOnEsc)
+{
+    WriteSetting("OpenRecent", 0);
+    SpyBookWindow* spy = StartWithSpy();
+    Frame().ExecuteCommand(app::ID_ESCAPE); // HideOnEsc off
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_TRUE(spy->commands.empty());
+
+    App().settings.hideOnEsc = 1;
+    spy->editing = true;
+    Frame().ExecuteCommand(app::ID_ESCAPE);
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(spy->commands, std::vector<int> {app::ID_ESCAPE});
+
+    Frame().ExecuteCommand(app::ID_ESCAPE);
+    EXPECT_FALSE(Frame().isVisible());
+    EXPECT_EQ(spy->commands, (std::vector<int> {app::ID_ESCAPE, ID_SAVE_DOC}));
+    EXPECT_EQ(StoredInt("HideOnEsc"), 1);
+}
+
+TEST_F(FrameTest, MenusFollowTheBooksAndLaterCommandsStayDisabled)
+{
+    WriteSetting("OpenRecent", 0);
+    ASSERT_TRUE(Start());
+    const auto titles = [this] {
+        QStringList t;
+        for (QAction* a : Frame().menuBar()->actions())
+            t << a->text();
+        return t;
+    };
+    EXPECT_FALSE(Frame().ShowsBookMenu());
+    EXPECT_FALSE(titles().contains(QString::fromUtf8("&Группа")));
+    EXPECT_FALSE(Frame().Action(app::ID_FILE_SAVE)->isEnabled());
+    EXPECT_FALSE(Frame().Action(app::ID_BOOK_MINIMIZE)->isEnabled());
+    EXPECT_TRUE(Frame().Action(app::ID_FILE_OPEN)->isEnabled());
+
+    auto* spy = new SpyBookWindow(dir.file("spy.cvb"));
+    Frame().AddBookWindow(spy);
+    EXPECT_TRUE(Frame().ShowsBookMenu());
+    EXPECT_TRUE(titles().contains(QString::fromUtf8("&Группа")));
+    EXPECT_TRUE(Frame().Action(app::ID_FILE_SAVE)->isEnabled()); // the book says so
+    EXPECT_FALSE(Frame().Action(app::ID_FILE_PRINT)->isEnabled()); // the book does not
+    EXPECT_TRUE(Frame().Action(app::ID_BOOK_MINIMIZE)->isEnabled());
+    EXPECT_TRUE(Frame().windowTitle().contains(QString::fromUtf8("spy.cvb")));
+
+    // A feature that comes later is in the menu, disabled.
+    QAction* options = Frame().Action(app::ID_OPTIONS);
+    EXPECT_FALSE(options->isEnabled());
+    EXPECT_FALSE(options->associatedObjects().isEmpty());
+
+    // Commands of the book reach the book.
+    Frame().Action(app::ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(spy->commands, std::vector<int> {app::ID_FILE_SAVE});
+
+    Frame().ExecuteCommand(app::ID_FILE_CLOSE);
+    ProcessEvents();
+    EXPECT_TRUE(Frame().BookWindows().empty());
+    EXPECT_FALSE(Frame().ShowsBookMenu());
+    EXPECT_FALSE(Frame().Action(app::ID_FILE_SAVE)->isEnabled());
+    EXPECT_EQ(App().settings.lastDoc, dir.file("spy.cvb"));
+}
+
+TEST_F(FrameTest, BarsToggleFromTheViewMenu)
+{
+    WriteSetting("OpenRecent", 0);
+    ASSERT_TRUE(Start());
+    for (int id : {app::ID_VIEW_TOOLBAR, app::ID_VIEW_LINKS_BAR, app::ID_VIEW_CONTACT_BAR, app::ID_VIEW_FORMAT_BAR,
+                   app::ID_VIEW_SEARCH_BAR}) {
+        QToolBar* bar = Frame().ToolBar(id);
+        ASSERT_NE(bar, nullptr) << id;
+        EXPECT_TRUE(Frame().Action(id)->isChecked()) << id;
+        Frame().Action(id)->trigger();
+        EXPECT_TRUE(bar->isHidden()) << id;
+        EXPECT_FALSE(Frame().Action(id)->isChecked()) << id;
+        Frame().Action(id)->trigger();
+        EXPECT_FALSE(bar->isHidden()) << id;
+        EXPECT_TRUE(Frame().Action(id)->isChecked()) << id;
+    }
+    Frame().Action(app::ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_TRUE(Frame().statusBar()->isHidden());
+}
+
+TEST_F(FrameTest, StatusLineAndPanelStyle)
+{
+    WriteSetting("OpenRecent", 0);
+    WriteSetting("PanelStyle", 2);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().PanelStyle(), 2);
+    Frame().SetStatusText(Cp("Загрузка"));
+    EXPECT_EQ(Frame().MessagePane()->text(), QString::fromUtf8("Загрузка"));
+    EXPECT_EQ(Frame().ProgressPane()->width(), 200);
+    EXPECT_EQ(Frame().ProgressPane()->maximum(), 100);
+    Frame().SetProgress(150);
+    EXPECT_EQ(Frame().ProgressPane()->value(), 100);
+    Frame().ApplyPanelStyle(9); // out of range: no picture
+    EXPECT_EQ(Frame().PanelStyle(), 0);
+}
+
+TEST_F(FrameTest, TrayIconComesBackWhenTheTrayReturns)
+{
+    WriteSetting("OpenRecent", 0);
+    ASSERT_TRUE(Start());
+    platform::CTrayIcon* first = Frame().Tray();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->toolTip(), QString::fromUtf8("Corvane v2.5.3"));
+    ASSERT_NE(first->contextMenu(), nullptr);
+    QStringList items;
+    for (QAction* a : first->contextMenu()->actions())
+        items << a->text();
+    EXPECT_EQ(items, (QStringList {QString::fromUtf8("&Выход"), QString::fromUtf8("&Настройки..."),
+                                   QString::fromUtf8("&Поиск..."),
+                                   QString::fromUtf8("&О программе...")}));
+
+    Frame().OnTrayWatchTick(); // still there: nothing happens
+    EXPECT_EQ(Frame().Tray(), first);
+    app::CMainFrame::OverrideTrayAvailable(false);
+    Frame().OnTrayWatchTick();
+    app::CMainFrame::OverrideTrayAvailable(true);
+    Frame().OnTrayWatchTick();
+    EXPECT_NE(Frame().Tray(), nullptr);
+    EXPECT_NE(Frame().Tray(), first);
+}
+
+} // namespace
+} // namespace corvane::test

@@ -1,0 +1,324 @@
+// Which book the program shows first, the checks before a book opens (file
+// missing, foreign signature before any password question, the password
+// loop, cancel) and a later start's command line.
+#include "appfixture.h"
+
+#include "app/commands.h"
+#include "app/startrules.h"
+#include "book/strings.h"
+#include "book/text.h"
+
+#include <QDir>
+
+namespace corvane::test {
+namespace {
+
+using app::StartAction;
+
+TEST(StartRules, DecideStart)
+{
+    const auto exists = [](const std::string& path) { return path == "/books/last.cvb"; };
+    struct Case {
+        std::string given;
+        bool openRecent;
+        std::string lastDoc;
+        StartAction action;
+        std::string path;
+    } cases[] = {
+        {"/books/given.cvb", true, "/books/last.cvb", StartAction::OpenGiven, "/books/given.cvb"},
+        {"/books/missing.cvb", false, "", StartAction::OpenGiven, "/books/missing.cvb"},
+        {"", true, "/books/last.cvb", StartAction::OpenLast, "/books/last.cvb"},
+        {"", false, "/books/last.cvb", StartAction::ShowOpenDialog, ""},
+        {"", true, "", StartAction::ShowOpenDialog, ""},
+        {"", true, "/books/deleted.cvb", StartAction::ShowOpenDialog, ""},
+    };
+    for (const Case& c : cases) {
+        app::StartOptions options;
+        options.bookPath = c.given;
+        const app::StartDecision d = app::DecideStart(options, c.openRecent, c.lastDoc, exists);
+        EXPECT_EQ(d.action, c.action) << c.given << " | " << c.lastDoc;
+        EXPECT_EQ(d.path, c.path) << c.given << " | " << c.lastDoc;
+    }
+}
+
+TEST(StartRules, ParseStartArguments)
+{
+    auto o = app::ParseStartArguments({"--quit-when-shown", "/a b/book.cvb", "/other.cvb"});
+    EXPECT_TRUE(o.quitWhenShown);
+    EXPECT_EQ(o.bookPath, "/a b/book.cvb");
+    o = app::ParseStartArguments({"--", "--odd-name.cvb"});
+    EXPECT_FALSE(o.quitWhenShown);
+    EXPECT_EQ(o.bookPath, "--odd-name.cvb");
+    EXPECT_EQ(app::ParseStartArguments({}).bookPath, "");
+}
+
+TEST(StartRules, BookFromCommandLine)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"\"/usr/bin/corvane\" \"/home/u/my books/a.cvb\"", "/home/u/my books/a.cvb"},
+        {"\"/usr/bin/corvane\" /home/u/a.cvb", "/home/u/a.cvb"},
+        {"corvane /home/u/a.cvb", "/home/u/a.cvb"},
+        {"corvane \"/home/u/with \"quotes\".cvb\"", "/home/u/with quotes.cvb"},
+        {"\"/usr/bin/corvane\"", ""},     // nothing after the program
+        {"\"/usr/bin/corvane", ""},       // no closing quote
+        {"corvane", ""},                  // no blank
+        {"", ""},
+    };
+    for (const auto& [line, book] : cases)
+        EXPECT_EQ(app::BookFromCommandLine(line), book) << line;
+}
+
+TEST(StartRules, RecentFileList)
+{
+    app::CRecentFileList list;
+    for (int i = 1; i <= 10; ++i)
+        list.Add("/b/" + std::to_string(i) + ".cvb");
+    ASSERT_EQ(list.Files().size(), 8u);
+    EXPECT_EQ(list.Files().front(), "/b/10.cvb");
+    EXPECT_EQ(list.Files().back(), "/b/3.cvb");
+    list.Add("/b/5.cvb"); // opened again: moves to the front, no repeat
+    EXPECT_EQ(list.Files().front(), "/b/5.cvb");
+    EXPECT_EQ(std::count(list.Files().begin(), list.Files().end(), "/b/5.cvb"), 1);
+    EXPECT_EQ(list.Files().size(), 8u);
+    list.Set({"/x.cvb", "", "/y.cvb", "/x.cvb"});
+    EXPECT_EQ(list.Files(), (std::vector<std::string> {"/x.cvb", "/y.cvb"}));
+}
+
+class StartupTest : public AppTest {};
+
+TEST_F(StartupTest, OpensTheBookOfTheCommandLine)
+{
+    const std::string book = dir.file("Адреса.cvb");
+    MakeBook(book);
+    ASSERT_TRUE(Start(book));
+    auto books = Frame().BookWindows();
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(books[0]->Document().PathName(), book);
+    EXPECT_EQ(books[0]->Document().Title(), Cp("Адреса.cvb"));
+    EXPECT_EQ(openDialogShown, 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_TRUE(Frame().ShowsBookMenu());
+    // It joins the recent books at once.
+    ASSERT_FALSE(App().RecentFiles().empty());
+    EXPECT_EQ(App().RecentFiles().front(), book);
+}
+
+TEST_F(StartupTest, OpensTheLastBookWhenOpenRecentIsSet)
+{
+    const std::string book = dir.file("last.cvb");
+    MakeBook(book);
+    WriteSetting("LastDoc", book, true);
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(Frame().BookWindows().size(), 1u);
+    EXPECT_EQ(Frame().BookWindows()[0]->Document().PathName(), book);
+    EXPECT_EQ(openDialogShown, 0);
+}
+
+TEST_F(StartupTest, ShowsTheOpenDialogWhenTheLastBookIsGoneOrNotWanted)
+{
+    const std::string book = dir.file("last.cvb");
+    MakeBook(book);
+    // Deleted on disk: the dialog, and no message.
+    WriteSetting("LastDoc", dir.file("deleted.cvb"), true);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(openDialogShown, 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Frame().BookWindows().empty());
+    EXPECT_FALSE(Frame().ShowsBookMenu());
+    App().ExitInstance();
+
+    // "OpenRecent" off: the dialog even though the book exists.
+    WriteSetting("LastDoc", book, true);
+    WriteSetting("OpenRecent", 0);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(openDialogShown, 2);
+    EXPECT_TRUE(Frame().BookWindows().empty());
+}
+
+TEST_F(StartupTest, OpenDialogChoicesAreCarriedOut)
+{
+    const std::string book = dir.file("chosen.cvb");
+    MakeBook(book);
+    openDialogAnswer = {app::OpenBookChoice::OpenBook, book};
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(Frame().BookWindows().size(), 1u);
+    EXPECT_EQ(Frame().BookWindows()[0]->Document().PathName(), book);
+    App().ExitInstance();
+
+    WriteSetting("OpenRecent", 0);
+    openDialogAnswer = {app::OpenBookChoice::NewBook, {}};
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(Frame().BookWindows().size(), 1u);
+    EXPECT_TRUE(Frame().BookWindows()[0]->Document().PathName().empty());
+    EXPECT_FALSE(Frame().BookWindows()[0]->Document().Title().empty());
+}
+
+TEST_F(StartupTest, MissingBookOnTheCommandLineIsReportedAndTheWindowStaysEmpty)
+{
+    const std::string missing = dir.file("нет такой.cvb");
+    ASSERT_TRUE(Start(missing));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, Format(Str(IDS_FILE_MOVED), Utf8ToCp1251(missing)));
+    EXPECT_EQ(messages[0].icon, app::MsgIcon::Warning);
+    EXPECT_TRUE(Frame().BookWindows().empty());
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(openDialogShown, 0);
+}
+
+TEST_F(StartupTest, ForeignSignatureIsRefusedBeforeAnyPasswordQuestion)
+{
+    // A header that would ask for a password if the signature were right.
+    const std::string good = dir.file("good.cvb");
+    MakeBook(good, Cp("Пароль"));
+    std::string bytes = ReadFile(good);
+    ASSERT_EQ(bytes.substr(1, 3), "CVB");
+    bytes.replace(1, 3, "XYZ");
+    const std::string foreign = dir.file("foreign.cvb");
+    WriteFile(foreign, bytes);
+
+    ASSERT_TRUE(Start(foreign));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, Str(IDS_BAD_SIGNATURE));
+    EXPECT_EQ(messages[0].icon, app::MsgIcon::Error);
+    EXPECT_TRUE(passwordTitles.empty());
+    EXPECT_TRUE(Frame().BookWindows().empty());
+
+    // Letter case of the signature does not matter.
+    bytes.replace(1, 3, "cvb");
+    const std::string lower = dir.file("lower.cvb");
+    WriteFile(lower, bytes);
+    passwordAnswers = {Cp("Пароль")};
+    EXPECT_NE(App().OpenDocumentFile(lower), nullptr);
+}
+
+TEST_F(StartupTest, PasswordIsAskedUntilRightAndCompareIsCaseSensitive)
+{
+    const std::string book = dir.file("secret.cvb");
+    MakeBook(book, Cp("Пароль"));
+    passwordAnswers = {Cp("неверно"), Cp("пароль"), "", Cp("Пароль")};
+    ASSERT_TRUE(Start(book));
+    ASSERT_EQ(passwordTitles.size(), 4u);
+    for (const std::string& title : passwordTitles)
+        EXPECT_EQ(title, Cp("Защита документа \"secret.cvb\""));
+    EXPECT_TRUE(messages.empty()); // a wrong password shows no message
+    ASSERT_EQ(Frame().BookWindows().size(), 1u);
+    EXPECT_EQ(Frame().BookWindows()[0]->Document().password, Cp("Пароль"));
+}
+
+TEST_F(StartupTest, CancelledPasswordOpensNothingAndSaysNothing)
+{
+    const std::string book = dir.file("secret.cvb");
+    MakeBook(book, Cp("Пароль"));
+    passwordAnswers = {Cp("неверно")}; // then cancel
+    ASSERT_TRUE(Start(book));
+    EXPECT_EQ(passwordTitles.size(), 2u);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Frame().BookWindows().empty());
+    // Not remembered as a recent book either.
+    EXPECT_TRUE(App().RecentFiles().empty());
+}
+
+TEST_F(StartupTest, BookWithoutPasswordIsNotAsked)
+{
+    const std::string book = dir.file("open.cvb");
+    MakeBook(book);
+    ASSERT_TRUE(Start(book));
+    EXPECT_TRUE(passwordTitles.empty());
+    EXPECT_EQ(Frame().BookWindows().size(), 1u);
+}
+
+TEST_F(StartupTest, OpeningAnOpenBookAgainActivatesItsWindow)
+{
+    const std::string a = dir.file("a.cvb");
+    const std::string b = dir.file("b.cvb");
+    MakeBook(a, Cp("п"));
+    MakeBook(b);
+    passwordAnswers = {Cp("п")};
+    ASSERT_TRUE(Start(a));
+    ASSERT_NE(App().OpenDocumentFile(b), nullptr);
+    app::CBookWindow* again = App().OpenDocumentFile(dir.path().string() + "/./a.cvb");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Document().PathName(), a);
+    EXPECT_EQ(Frame().BookWindows().size(), 2u);
+    EXPECT_EQ(passwordTitles.size(), 1u); // not asked again
+    EXPECT_EQ(App().RecentFiles().front(), a);
+}
+
+TEST_F(StartupTest, LaterStartOpensItsBookHere)
+{
+    const std::string book = dir.file("my book.cvb");
+    MakeBook(book);
+    ASSERT_TRUE(Start());
+    Frame().hide();
+
+    App().OnAnotherInstance("\"/usr/bin/corvane\" \"" + book + "\"");
+    EXPECT_TRUE(Frame().isVisible()); // brought forward
+    ASSERT_EQ(Frame().BookWindows().size(), 1u);
+    EXPECT_EQ(Frame().BookWindows()[0]->Document().PathName(), book);
+
+    // No book: only shown; a book that does not exist: nothing, no message.
+    Frame().hide();
+    App().OnAnotherInstance("\"/usr/bin/corvane\"");
+    EXPECT_TRUE(Frame().isVisible());
+    App().OnAnotherInstance("corvane " + dir.file("missing.cvb"));
+    EXPECT_EQ(Frame().BookWindows().size(), 1u);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StartupTest, LaterStartIsIgnoredWhenOnlyOneAppIsOff)
+{
+    const std::string book = dir.file("b.cvb");
+    MakeBook(book);
+    WriteSetting("OnlyOneApp", 0);
+    ASSERT_TRUE(Start());
+    Frame().hide();
+    App().OnAnotherInstance("corvane " + book);
+    EXPECT_FALSE(Frame().isVisible());
+    EXPECT_TRUE(Frame().BookWindows().empty());
+}
+
+TEST_F(StartupTest, HideAtStartKeepsOnlyTheTrayIconOrMinimizes)
+{
+    WriteSetting("HideAtStart", 1);
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Frame().isVisible());
+    EXPECT_NE(Frame().Tray(), nullptr);
+    App().ExitInstance();
+
+    WriteSetting("MinimizeToTray", 0);
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_TRUE(Frame().isMinimized());
+    App().ExitInstance();
+
+    // Without a tray to come back from, the window is minimized, not hidden.
+    WriteSetting("MinimizeToTray", 1);
+    app::CMainFrame::OverrideTrayAvailable(false);
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_TRUE(Frame().isMinimized());
+}
+
+TEST_F(StartupTest, FileOpenCommandUsesTheBookFileDialog)
+{
+    const std::string book = dir.file("picked.cvb");
+    MakeBook(book);
+    WriteSetting("OpenRecent", 0);
+    ASSERT_TRUE(Start());
+    app::FilePromptRequest seen;
+    app::SetFilePromptHook([&](app::FilePromptRequest& request) {
+        seen = request;
+        request.path = book;
+        return true;
+    });
+    Frame().ExecuteCommand(app::ID_FILE_OPEN);
+    EXPECT_TRUE(seen.open);
+    EXPECT_EQ(seen.title, Cp("Открыть файл..."));
+    EXPECT_TRUE(seen.flags & app::PromptFileMustExist);
+    ASSERT_EQ(Frame().BookWindows().size(), 1u);
+    EXPECT_EQ(Frame().BookWindows()[0]->Document().PathName(), book);
+}
+
+} // namespace
+} // namespace corvane::test

@@ -1,0 +1,785 @@
+#include "app/contentsview.h"
+
+#include "app/bookframe.h"
+#include "app/commands.h"
+#include "app/grouptreeview.h"
+#include "app/messages.h"
+#include "app/qtext.h"
+#include "book/strings.h"
+#include "platform/gui/shell.h"
+#include "book/text.h"
+#include "records/recordops.h"
+
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace corvane::app {
+
+namespace {
+
+QColor FromColourRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// Pictures of the record kinds (index 1 person, 2 company, 3 note, 4 link).
+QIcon KindIcon(int index)
+{
+    static std::vector<QIcon> icons;
+    if (icons.empty()) {
+        for (int i = 0; i <= 4; ++i) {
+            QPixmap pm(16, 16);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            switch (i) {
+            case 1: // a person
+                p.setPen(QColor(60, 90, 150));
+                p.setBrush(QColor(110, 150, 220));
+                p.drawEllipse(QRectF(5, 1.5, 6, 6));
+                p.drawRoundedRect(QRectF(2.5, 9, 11, 6), 3, 3);
+                break;
+            case 2: // a building
+                p.setPen(QColor(60, 110, 60));
+                p.setBrush(QColor(120, 180, 120));
+                p.drawRect(QRectF(3.5, 2.5, 9, 12));
+                p.setPen(Qt::white);
+                for (int y = 5; y < 13; y += 3) {
+                    p.drawPoint(QPointF(6, y));
+                    p.drawPoint(QPointF(10, y));
+                }
+                break;
+            case 3: // a note
+                p.setPen(QColor(150, 80, 150));
+                p.setBrush(QColor(255, 240, 180));
+                p.drawRect(QRectF(3.5, 1.5, 9, 13));
+                p.setPen(QColor(150, 80, 150));
+                for (int y = 5; y <= 11; y += 3)
+                    p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+                break;
+            case 4: // a globe
+                p.setPen(QColor(40, 90, 170));
+                p.setBrush(QColor(150, 200, 250));
+                p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+                p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+                p.drawEllipse(QRectF(5.5, 2.5, 5, 11));
+                break;
+            default: break;
+            }
+            icons.push_back(QIcon(pm));
+        }
+    }
+    return icons[size_t(std::clamp(index, 0, 4))];
+}
+
+// The cell painter: the ordinary cell in the top part of the row, the row's
+// colour over the whole height (the preview is drawn by the list).
+class CRecordDelegate : public QStyledItemDelegate {
+public:
+    explicit CRecordDelegate(CRecordList* list)
+        : QStyledItemDelegate(list)
+        , list_(list)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        // Cheap on purpose: asked for every cell of every row shown.
+        return QSize(list_->header()->sectionSize(index.column()),
+                     BaseHeight(option) + list_->RecordsModel()->PreviewHeight(index.row()));
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant bg = index.data(Qt::BackgroundRole);
+        if (bg.canConvert<QColor>())
+            painter->fillRect(option.rect, bg.value<QColor>());
+        QStyleOptionViewItem top = option;
+        top.rect.setHeight(std::min(option.rect.height(), BaseHeight(option)));
+        QStyledItemDelegate::paint(painter, top, index);
+    }
+
+    static int BaseHeight(const QStyleOptionViewItem& option)
+    {
+        return std::max(option.fontMetrics.height() + 6, 20);
+    }
+
+private:
+    CRecordList* list_;
+};
+
+// The ICQ service's contact page; the number follows it.
+std::string IcqPageAddress() { return "https://icq.im/"; }
+
+// Opens a link (UTF-8) through the desktop, or tells the user it could not.
+void OpenRecordLink(const std::string& link)
+{
+    const bool opened = Shared().openLink ? Shared().openLink(link) : platform::OpenLink(link);
+    if (!opened)
+        ShowMessage(Cp("Не удалось открыть \"") + Utf8ToCp1251(link) +
+                        Cp("\": не найдена программа для этого типа ссылок."),
+                    MsgButtons::Ok, MsgIcon::Error);
+}
+
+std::string Two(int v)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", v % 100);
+    return buf;
+}
+
+} // namespace
+
+// ---- columns and texts -------------------------------------------------------
+
+std::vector<int> VisibleColumns(const AppSettings& s)
+{
+    std::vector<int> c {ColType};
+    const std::pair<int, int> switches[] = {
+        {ColHeading, s.rcFam},     {ColName, s.rcName},   {ColMiddleName, s.rcName2},
+        {ColPhone, s.rcPhone},     {ColMobile, s.rcMob},  {ColWorkPhone, s.rcWorkPhone},
+        {ColEmail, s.rcMail},      {ColWww, s.rcWww},     {ColIcq, s.rcIcq},
+        {ColCreated, s.rcDate},
+    };
+    for (auto [column, on] : switches)
+        if (on)
+            c.push_back(column);
+    return c;
+}
+
+QString ColumnHeader(int column)
+{
+    static const char* const headers[] = {"Тип",     "Фамилия (организация, название, тема)",
+                                          "Имя (адрес)", "Отчество", "Телефон", "Мобильный (факс)",
+                                          "Рабочий", "E-Mail", "WWW", "ICQ #", "Создано  "};
+    return column >= 0 && column < ColCount ? QString::fromUtf8(headers[column]) : QString();
+}
+
+std::string CellText(const BookRecord& r, int column)
+{
+    switch (column) {
+    case ColHeading: return r.heading;
+    case ColName: return r.name;
+    case ColMiddleName: return r.Extra(ExtraMiddleName);
+    case ColPhone: return r.phone;
+    case ColMobile: return r.Extra(ExtraMobile);
+    case ColWorkPhone: return r.Extra(ExtraWorkPhone);
+    case ColEmail: return r.Extra(ExtraEmail);
+    case ColWww: return r.Extra(ExtraInternet);
+    case ColIcq: return r.Extra(ExtraIcq);
+    case ColCreated:
+        return Two(r.created.day) + "." + Two(r.created.month) + "." + Two(r.created.year) + " " +
+               Two(r.created.hour) + ":" + Two(r.created.minute);
+    default: return {};
+    }
+}
+
+std::string MailtoLink(const std::string& address)
+{
+    if (address.find('@') == std::string::npos || address.find('.') == std::string::npos)
+        return {};
+    if (address.size() >= 7 && EqualsNoCase(std::string_view(address).substr(0, 7), "mailto:"))
+        return address;
+    return "mailto:" + address;
+}
+
+size_t DropRecordsOnGroup(const DragRecords& drag, CCorvaneDoc& targetDoc, BookGroup& target, bool move)
+{
+    return DropRecords(*drag.doc, *drag.group, drag.positions, targetDoc, target,
+                       move ? DropEffect::Move : DropEffect::Copy);
+}
+
+bool CanDropRecordsOn(const BookGroup* source, const BookGroup* target)
+{
+    return source && RecordDropEffect(*source, target, false) != DropEffect::None;
+}
+
+// ---- model -------------------------------------------------------------------
+
+CRecordsModel::CRecordsModel(CCorvaneDoc* doc, const AppSettings& settings, QObject* parent)
+    : QAbstractTableModel(parent)
+    , doc_(doc)
+    , columns_(VisibleColumns(settings))
+{
+    colours_[0] = FromColourRef(settings.clrPerson);
+    colours_[1] = FromColourRef(settings.clrCompany);
+    colours_[2] = FromColourRef(settings.clrNote);
+    colours_[3] = FromColourRef(settings.clrLink);
+    colours_[4] = FromColourRef(settings.clrNoteText);
+    doc_->AddObserver(this);
+}
+
+CRecordsModel::~CRecordsModel() { doc_->RemoveObserver(this); }
+
+void CRecordsModel::SetGroup(BookGroup* group)
+{
+    beginResetModel();
+    group_ = group;
+    Rebuild();
+    endResetModel();
+}
+
+void CRecordsModel::Rebuild()
+{
+    rows_.clear();
+    if (group_ && group_->type != GroupType::RtfNote)
+        for (size_t i = 0; i < group_->records.size(); ++i)
+            if (group_->records[i].IsLive())
+                rows_.push_back(i);
+    previewHeights_.assign(rows_.size(), -1);
+}
+
+const BookRecord* CRecordsModel::RecordAt(int row) const
+{
+    if (!group_ || row < 0 || row >= int(rows_.size()) || rows_[size_t(row)] >= group_->records.size())
+        return nullptr;
+    return &group_->records[rows_[size_t(row)]];
+}
+
+int CRecordsModel::RowOfId(int32_t id) const
+{
+    for (size_t r = 0; r < rows_.size(); ++r)
+        if (group_->records[rows_[r]].id == id)
+            return int(r);
+    return -1;
+}
+
+int CRecordsModel::ColumnOf(int recordColumn) const
+{
+    auto it = std::find(columns_.begin(), columns_.end(), recordColumn);
+    return it == columns_.end() ? -1 : int(it - columns_.begin());
+}
+
+void CRecordsModel::SetPreviewFont(const QFont& font)
+{
+    previewFont_ = font;
+    std::fill(previewHeights_.begin(), previewHeights_.end(), -1);
+}
+
+int CRecordsModel::PreviewHeight(int row) const
+{
+    if (row < 0 || row >= int(previewHeights_.size()))
+        return 0;
+    int& h = previewHeights_[size_t(row)];
+    if (h < 0) {
+        const BookRecord* r = RecordAt(row);
+        const std::string text = r ? RecordPreviewMeasureText(r->info) : std::string();
+        if (text.empty()) {
+            h = 4;
+        } else {
+            const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
+            const QFontMetrics fm(previewFont_);
+            h = std::min(lines, 3) * fm.lineSpacing() + 4;
+        }
+    }
+    return h;
+}
+
+int CRecordsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int CRecordsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant CRecordsModel::data(const QModelIndex& index, int role) const
+{
+    const BookRecord* r = RecordAt(index.row());
+    if (!r || index.column() >= int(columns_.size()))
+        return {};
+    const int column = columns_[size_t(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return column == ColType ? QVariant() : QVariant(ToQ(CellText(*r, column)));
+    case Qt::DecorationRole:
+        return column == ColType ? QVariant(KindIcon(RecordIconIndex(r->kind))) : QVariant();
+    case Qt::BackgroundRole: {
+        switch (r->kind) {
+        case RecordKind::Person: return colours_[0];
+        case RecordKind::Company: return colours_[1];
+        case RecordKind::Note: return colours_[2];
+        case RecordKind::Link: return colours_[3];
+        }
+        return QColor(Qt::black);
+    }
+    case Qt::ForegroundRole: return QColor(Qt::black);
+    case PreviewRole: return ToQ(RecordPreviewText(r->info));
+    case PositionRole: return qulonglong(rows_[size_t(index.row())]);
+    default: return {};
+    }
+}
+
+QVariant CRecordsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(columns_.size()))
+        return {};
+    return ColumnHeader(columns_[size_t(section)]);
+}
+
+Qt::ItemFlags CRecordsModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+Qt::DropActions CRecordsModel::supportedDragActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+}
+Qt::DropActions CRecordsModel::supportedDropActions() const
+{
+    return Qt::LinkAction | Qt::CopyAction | Qt::MoveAction;
+}
+QStringList CRecordsModel::mimeTypes() const { return {kGroupMime}; }
+
+QMimeData* CRecordsModel::mimeData(const QModelIndexList& indexes) const
+{
+    if (!group_)
+        return nullptr;
+    std::vector<size_t> positions;
+    for (const QModelIndex& i : indexes)
+        if (i.column() == 0 && i.row() < int(rows_.size()))
+            positions.push_back(rows_[size_t(i.row())]);
+    if (positions.empty())
+        return nullptr;
+    return MakeRecordsMime(doc_, group_, positions);
+}
+
+bool CRecordsModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const
+{
+    DragGroup g;
+    return ReadGroupMime(data, g) && g.doc == doc_ && g.group->parent != nullptr;
+}
+
+bool CRecordsModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                 const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    DragGroup g;
+    ReadGroupMime(data, g);
+    const bool made = DropGroupAsShortcut(*doc_, *g.group);
+    if (made)
+        emit shortcutDropped();
+    return made;
+}
+
+void CRecordsModel::RecordsAboutToChange(BookGroup* group)
+{
+    if (group == group_ && !resetting_) {
+        resetting_ = true;
+        beginResetModel();
+    }
+}
+
+void CRecordsModel::RecordsChanged(BookGroup* group)
+{
+    if (group == group_ && resetting_) {
+        Rebuild();
+        endResetModel();
+        resetting_ = false;
+    }
+}
+
+void CRecordsModel::TreeAboutToBeReset() { SetGroup(nullptr); }
+
+void CRecordsModel::GroupsAboutToBeRemoved(BookGroup* parent, int first, int last)
+{
+    if (!group_)
+        return;
+    for (int i = first; i <= last; ++i)
+        if (group_->IsDescendantOf(parent->children[size_t(i)].get())) {
+            SetGroup(nullptr);
+            return;
+        }
+}
+
+// ---- list ----------------------------------------------------------------------
+
+CRecordList::CRecordList(CCorvaneFrame* frame, QWidget* parent)
+    : QTreeView(parent)
+    , frame_(frame)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setSelectionMode(ExtendedSelection);
+    setSelectionBehavior(SelectRows);
+    setEditTriggers(NoEditTriggers);
+    setAllColumnsShowFocus(true);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    setItemDelegate(new CRecordDelegate(this));
+    // Scrolling by rows: the list then measures only the rows it shows.
+    setVerticalScrollMode(ScrollPerItem);
+    setUniformRowHeights(false);
+    header()->setStretchLastSection(true);
+    header()->setSectionsMovable(false);
+    header()->setHighlightSections(false);
+}
+
+CRecordsModel* CRecordList::RecordsModel() const { return static_cast<CRecordsModel*>(model()); }
+
+std::vector<size_t> CRecordList::SelectedPositions() const
+{
+    std::vector<size_t> out;
+    if (!selectionModel())
+        return out;
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& i : rows)
+        out.push_back(RecordsModel()->PositionOf(i.row()));
+    return out;
+}
+
+void CRecordList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    const QString preview = index.siblingAtColumn(0).data(PreviewRole).toString();
+    if (preview.isEmpty())
+        return;
+    const int base = CRecordDelegate::BaseHeight(option);
+    QRect r = option.rect;
+    r.setTop(r.top() + base);
+    r.setLeft(r.left() + previewIndent - header()->offset());
+    r.setRight(std::min(r.right(), viewport()->width()) - 4);
+    r.adjust(0, 2, 0, -2);
+    if (r.height() <= 0)
+        return;
+    painter->save();
+    if (selectionModel()->isRowSelected(index.row(), index.parent())) {
+        // A light band keeps the preview of a selected row readable.
+        QColor band = palette().highlight().color();
+        band.setAlpha(50);
+        painter->fillRect(QRect(option.rect.left(), option.rect.top() + base, option.rect.width(),
+                                option.rect.height() - base),
+                          band);
+    }
+    painter->setFont(previewFont);
+    painter->setPen(previewColour);
+    // Word break inside the rectangle; the last visible line ends in an
+    // ellipsis when the text does not fit.
+    const QFontMetrics fm(previewFont);
+    const int maxLines = std::max(1, r.height() / fm.lineSpacing());
+    QStringList lines;
+    for (const QString& para : preview.split('\n')) {
+        QString rest = para;
+        rest.replace('\t', QStringLiteral("    "));
+        rest.remove('\r');
+        do {
+            int fit = rest.size();
+            while (fit > 0 && fm.horizontalAdvance(rest.left(fit)) > r.width()) {
+                const int space = rest.lastIndexOf(' ', fit - 1);
+                fit = space > 0 ? space : fit - 1;
+            }
+            if (fit <= 0)
+                fit = 1;
+            lines << rest.left(fit);
+            rest = rest.mid(fit).trimmed();
+        } while (!rest.isEmpty() && lines.size() <= maxLines);
+        if (lines.size() > maxLines)
+            break;
+    }
+    for (int i = 0; i < lines.size() && i < maxLines; ++i) {
+        QString line = lines[i];
+        if (i == maxLines - 1 && lines.size() > maxLines)
+            line = fm.elidedText(line + QStringLiteral("…"), Qt::ElideRight, r.width());
+        painter->drawText(QRect(r.left(), r.top() + i * fm.lineSpacing(), r.width(), fm.lineSpacing()),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+    }
+    painter->restore();
+}
+
+void CRecordList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier) {
+        if (event->key() == Qt::Key_Tab) {
+            if (frame_)
+                frame_->FocusTree();
+            return;
+        }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && frame_) {
+            frame_->OnCommand(ID_RECORDS);
+            return;
+        }
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CRecordList::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!frame_)
+        return;
+    const QModelIndex i = indexAt(event->pos());
+    QMenu menu(this);
+    if (!i.isValid()) {
+        frame_->FillMenu(menu,
+                         {ID_RECORDS, kSeparator, ID_ADD_PERSON, ID_ADD_COMPANY, ID_ADD_NOTE, ID_ADD_LINK, kSeparator,
+                          ID_SORT_BY_DATE, ID_SORT_BY_TYPE, ID_SORT_BY_SURNAME, ID_SORT_BY_NAME, kSeparator,
+                          ID_SORT_ASCENDING, ID_SORT_DESCENDING},
+                         ID_ADD_PERSON);
+    } else {
+        if (!selectionModel()->isRowSelected(i.row(), {}))
+            setCurrentIndex(i);
+        frame_->FillMenu(menu,
+                         {ID_RECORDS, kSeparator, ID_RECORD_ICQ, ID_RECORD_MAIL, ID_RECORD_PAGE, ID_RECORD_DIAL,
+                          kSeparator, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_CLEAR, kSeparator, ID_RECORD_PROPERTIES},
+                         ID_RECORDS);
+    }
+    menu.exec(event->globalPos());
+}
+
+void CRecordList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (!i.isValid() || !frame_) {
+        QTreeView::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (!frame_->Contents()->OpenLinkOfRow(i.row()))
+        frame_->OnCommand(ID_RECORDS);
+}
+
+void CRecordList::startDrag(Qt::DropActions)
+{
+    // The tree's drop copies or moves the records; the list never removes
+    // rows on its own.
+    QMimeData* mime = model()->mimeData(selectionModel()->selectedRows());
+    if (!mime)
+        return;
+    ShowStatus(ToQ(Str(IDS_DRAG_RECORDS)));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+    // Whatever the outcome, the book counts as changed.
+    if (RecordsModel()->Doc())
+        RecordsModel()->Doc()->SetModified(true);
+    ShowStatus({});
+}
+
+void CRecordList::dragEnterEvent(QDragEnterEvent* event)
+{
+    DragGroup g;
+    if (ReadGroupMime(event->mimeData(), g) && RecordsModel()->canDropMimeData(event->mimeData(), Qt::LinkAction, -1, -1, {})) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void CRecordList::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (RecordsModel()->canDropMimeData(event->mimeData(), Qt::LinkAction, -1, -1, {})) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void CRecordList::dropEvent(QDropEvent* event)
+{
+    if (RecordsModel()->dropMimeData(event->mimeData(), Qt::LinkAction, -1, -1, {})) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+// ---- pane ----------------------------------------------------------------------
+
+CContentsView::CContentsView(CCorvaneDoc* doc, CCorvaneFrame* frame, QWidget* parent)
+    : QStackedWidget(parent)
+    , doc_(doc)
+    , frame_(frame)
+{
+    const AppSettings& s = *Shared().settings;
+    model_ = new CRecordsModel(doc, s, this);
+    list_ = new CRecordList(frame, this);
+    QFont font(s.noteFont.empty() ? list_->font().family() : ToQ(s.noteFont));
+    font.setPixelSize(std::max(8, s.noteFontSize));
+    if (s.noteFontWeight >= 600)
+        font.setBold(true);
+    list_->previewFont = font;
+    list_->previewColour = FromColourRef(s.clrNoteText);
+    model_->SetPreviewFont(font);
+    list_->setModel(model_);
+    // Fixed starting widths: measuring the contents of 20,000 rows would
+    // stall the list.
+    const std::vector<int> columns = VisibleColumns(s);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        int w = 110;
+        switch (columns[c]) {
+        case ColType: w = 40; break;
+        case ColHeading: w = 240; break;
+        case ColName: w = 150; break;
+        case ColEmail: w = 160; break;
+        case ColCreated: w = 110; break;
+        default: break;
+        }
+        list_->header()->resizeSection(int(c), w);
+    }
+    addWidget(list_);
+    rtfPlace_ = new QLabel(ToQ(Cp("Группа RTF: редактор форматированного текста появится в одной из следующих версий.")), this);
+    rtfPlace_->setAlignment(Qt::AlignCenter);
+    rtfPlace_->setWordWrap(true);
+    rtfPlace_->setEnabled(false);
+    addWidget(rtfPlace_);
+    connect(model_, &CRecordsModel::shortcutDropped, this, [this] {
+        if (frame_)
+            frame_->RefillNavigation();
+    });
+}
+
+void CContentsView::ShowGroup(BookGroup* group, int32_t selectId)
+{
+    if (group && group->type == GroupType::RtfNote) {
+        model_->SetGroup(group);
+        setCurrentWidget(rtfPlace_);
+        return;
+    }
+    setCurrentWidget(list_);
+    if (group)
+        SortGroupRecords(*doc_, *group, RecordSortKey(sortKey),
+                         sortAscending ? SortDirection::Ascending : SortDirection::Descending);
+    model_->SetGroup(group);
+    if (model_->rowCount() == 0)
+        return;
+    const int row = selectId == kFirstRow ? 0 : model_->RowOfId(selectId);
+    if (row < 0)
+        return;
+    const QModelIndex i = model_->index(row, 0);
+    list_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_->scrollTo(i);
+}
+
+bool CContentsView::HasFocus() const
+{
+    const QWidget* f = QApplication::focusWidget();
+    return f && (f == list_ || list_->isAncestorOf(f));
+}
+
+const BookRecord* CContentsView::FirstSelected() const
+{
+    const std::vector<size_t> sel = SelectedPositions();
+    if (sel.empty() || !model_->Group() || sel.front() >= model_->Group()->records.size())
+        return nullptr;
+    return &model_->Group()->records[sel.front()];
+}
+
+bool CContentsView::DeleteSelected()
+{
+    BookGroup* g = model_->Group();
+    const std::vector<size_t> sel = SelectedPositions();
+    if (!g || sel.empty())
+        return false;
+    const AppSettings& s = *Shared().settings;
+    const std::string question = DeleteRecordsQuestion(sel.size(), s.remNote != 0, s.remMulti != 0, HasFocus());
+    if (!question.empty() && ShowMessage(question, MsgButtons::YesNoCancel, MsgIcon::Question) != MsgResult::Yes) {
+        list_->setFocus();
+        return false;
+    }
+    CBoxQuestions questions;
+    const DeleteRecordsResult r = DeleteRecords(*doc_, *g, sel, CurrentDeleteSettings(), questions);
+    ShowGroup(g);
+    doc_->SetModified(true);
+    return r.deleted > 0;
+}
+
+size_t CContentsView::CopySelected()
+{
+    if (!model_->Group())
+        return 0;
+    return CopyRecords(*doc_, *model_->Group(), SelectedPositions(), *Shared().recordClipboard);
+}
+
+size_t CContentsView::CutSelected()
+{
+    BookGroup* g = model_->Group();
+    if (!g)
+        return 0;
+    const size_t n = CutRecords(*doc_, *g, SelectedPositions(), *Shared().recordClipboard);
+    ShowGroup(g);
+    doc_->SetModified(true);
+    return n;
+}
+
+bool CContentsView::Paste()
+{
+    BookGroup* g = model_->Group();
+    if (!g || !g->parent || Shared().recordClipboard->empty())
+        return false;
+    const PasteResult r = PasteRecords(*doc_, *g, *Shared().recordClipboard);
+    if (r.count == 0)
+        return false;
+    ShowGroup(g, r.firstId);
+    return true;
+}
+
+void CContentsView::SelectAll() { list_->selectAll(); }
+
+bool CContentsView::OpenLinkOfRow(int row)
+{
+    const BookRecord* r = model_->RecordAt(row);
+    const AppSettings& s = *Shared().settings;
+    if (!r || !s.linkAction || r->kind != RecordKind::Link)
+        return false;
+    const std::string url = LinkUrl(r->info);
+    if (url.empty() || QFileInfo::exists(ToQ(url)))
+        return false;
+    OpenRecordLink(Cp1251ToUtf8(url));
+    return true;
+}
+
+void CContentsView::RecordAction(int command)
+{
+    const BookRecord* r = FirstSelected();
+    if (!r)
+        return;
+    switch (command) {
+    case ID_RECORD_ICQ: {
+        const std::string number = r->Extra(ExtraIcq);
+        if (!number.empty())
+            OpenRecordLink(Cp1251ToUtf8(IcqPageAddress() + number));
+        break;
+    }
+    case ID_RECORD_MAIL: {
+        const std::string link = MailtoLink(r->Extra(ExtraEmail));
+        if (link.empty())
+            ShowMessage(Cp("Неверный почтовый адрес: должно быть user@example.com"), MsgButtons::Ok,
+                        MsgIcon::Warning);
+        else
+            OpenRecordLink(Cp1251ToUtf8(link));
+        break;
+    }
+    case ID_RECORD_PAGE: {
+        const std::string page = r->Extra(ExtraInternet);
+        if (!page.empty())
+            OpenRecordLink(Cp1251ToUtf8(page));
+        break;
+    }
+    case ID_RECORD_DIAL:
+        if (!r->phone.empty()) {
+            std::string number;
+            for (char c : r->phone)
+                if ((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#')
+                    number += c;
+            if (!number.empty())
+                OpenRecordLink("tel:" + number);
+        }
+        break;
+    default: break;
+    }
+}
+
+} // namespace corvane::app

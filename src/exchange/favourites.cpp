@@ -632,7 +632,8 @@ FavouritesResult ImportBookmarksData(CCorvaneDoc& doc, BookGroup& group, std::st
             const std::string title = ReadElementText(data, pos, "</a>");
             lastLink = nullptr;
             GroupLinks& links = linksOf(current());
-            if (url.empty() || links.Contains(title, url)) {
+            // "place:" entries are a browser's own saved queries, not links.
+            if (url.empty() || FindNoCase(url, "place:", 0) == 0 || links.Contains(title, url)) {
                 ++result.linksSkipped;
                 continue;
             }

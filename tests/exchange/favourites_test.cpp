@@ -401,7 +401,8 @@ TEST(Bookmarks, RoundTripThroughOurWriterAndReader)
 TEST(Bookmarks, ReadsABrowsersExport)
 {
     // UTF-8, tags in either case, attributes in any quoting, character
-    // references, descriptions, separators and an empty address.
+    // references, descriptions, separators, an empty address and a saved
+    // query of the browser.
     const std::string file = "\xEF\xBB\xBF<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
                              "<!-- This is an automatically generated file. <DL> in a comment is no list -->\n"
                              "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
@@ -416,6 +417,7 @@ TEST(Bookmarks, ReadsABrowsersExport)
                              "    <DL><p>\n"
                              "        <dt><a href='https://q.example/?a=1&amp;b=2' add_date=3>&quot;Q&quot; &#39;s</a>\n"
                              "        <DT><A HREF=\"\">no address</A>\n"
+                             "        <DT><A HREF=\"place:parent=menu&amp;sort=12\">Недавние</A>\n"
                              "        <DT><H3>news</H3>\n"
                              "        <DL><p>\n"
                              "            <DT><A HREF=\"https://n.example/\">Лента</A>\n"
@@ -441,7 +443,7 @@ TEST(Bookmarks, ReadsABrowsersExport)
                           "    - лента | HTTPS://N.EXAMPLE/\n");
     EXPECT_EQ(r.groupsCreated, 0);
     EXPECT_EQ(r.linksAdded, 3);
-    EXPECT_EQ(r.linksSkipped, 2); // the empty address and the link already there
+    EXPECT_EQ(r.linksSkipped, 3); // the empty address, the saved query and the link already there
     EXPECT_EQ(fav->records[0].created, kNow);
 
     // The same file in Windows-1251 without a declaration reads the same.

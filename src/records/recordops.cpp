@@ -16,9 +16,20 @@ namespace {
 struct RecordKey {
     int64_t time = 0;
     int32_t kind = 0;
+    uint64_t prefix = 0; // the first eight bytes of `first`, zero-padded
     std::string_view first;
     std::string_view second;
 };
+
+// The first eight bytes as one number that compares like them: different
+// prefixes order two texts as their bytes do; equal ones leave it open.
+uint64_t Prefix(std::string_view text)
+{
+    uint64_t p = 0;
+    for (size_t i = 0; i < 8; ++i)
+        p = (p << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return p;
+}
 
 int CompareKeys(const RecordKey& a, const RecordKey& b)
 {
@@ -26,6 +37,8 @@ int CompareKeys(const RecordKey& a, const RecordKey& b)
         return a.time < b.time ? -1 : 1;
     if (a.kind != b.kind)
         return a.kind < b.kind ? -1 : 1;
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix ? -1 : 1;
     if (int c = CompareBytes(a.first, b.first))
         return c;
     return CompareBytes(a.second, b.second);
@@ -127,6 +140,7 @@ std::vector<RecordKey> MakeKeys(const std::vector<BookRecord>& records, RecordSo
             k.first = r.heading;
             break;
         }
+        k.prefix = Prefix(k.first);
     }
     return keys;
 }

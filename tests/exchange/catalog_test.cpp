@@ -384,7 +384,7 @@ TEST_F(CatalogTree, UnreadableFolderContributesOnlyItsGroup)
         ::close(fds[0]);
         std::string answer = "cannot drop root";
         if (::setgid(65534) == 0 && ::setuid(65534) == 0)
-            answer = ScanLocked(root.string());
+            answer = ::access(root.c_str(), R_OK | X_OK) == 0 ? ScanLocked(root.string()) : "cannot reach the tree";
         (void)!::write(fds[1], answer.data(), answer.size());
         ::_exit(0);
     }
@@ -397,8 +397,8 @@ TEST_F(CatalogTree, UnreadableFolderContributesOnlyItsGroup)
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (answer == "cannot drop root")
-        GTEST_SKIP() << "running as root and cannot switch to another user";
+    if (answer == "cannot drop root" || answer == "cannot reach the tree")
+        GTEST_SKIP() << "running as root and cannot check as another user: " << answer;
     EXPECT_EQ(answer, "group with 0 records");
     // As root the same folder is read: the difference is the permission.
     EXPECT_EQ(ScanLocked(root.string()), "group with 1 records");

@@ -7,13 +7,14 @@
 //   and at least 16 zero bits of padding.
 //
 // The encoder must produce exactly the bytes of the reference coder, so its
-// match finder keeps the same chains: 4096 buckets, each a singly linked list
-// of input positions in a fixed order; stale positions (older than the
-// 8194-byte window) are unlinked when a search walks over them and reused
-// in place when an insertion meets one; an insertion that walks past the
-// chain limit overwrites the oldest position it saw. Nodes live in one
-// vector and are addressed by index; freed nodes go to an intrusive free
-// list, so no allocation happens per position.
+// match finder keeps the same chains: 4096 buckets, each an ordered list of
+// input positions; stale positions (older than the 8194-byte window) are
+// unlinked when a search walks over them and reused in place when an
+// insertion meets one; an insertion that walks past the chain limit
+// overwrites the oldest position it saw. Only the order of a chain is
+// observable, so chains are arrays rather than linked nodes, and the work is
+// arranged to avoid branches and cache misses without changing any result
+// (see Find, Insert and the main loop).
 #include "book/codec.h"
 
 #include <algorithm>
@@ -112,7 +113,8 @@ struct WideBytes {
             _mm_movemask_epi8(_mm_cmpeq_epi8(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)))));
         const uint32_t eqHi = static_cast<uint32_t>(
             _mm_movemask_epi8(_mm_cmpeq_epi8(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + kMaxMatch - 16)))));
-        const uint32_t unequal = ~(eqLo | (eqHi << 2)) | (1u << kMaxMatch);
+        // Bits 18 and up of `unequal` are set, so the count stops at 18.
+        const uint32_t unequal = ~(eqLo | (eqHi << 2));
         return static_cast<uint32_t>(std::countr_zero(unequal));
     }
 };
@@ -186,13 +188,46 @@ struct BodyCompressor::State {
         return Bucket(in[p], p + 1 < length ? in[p + 1] : 0u, 0u);
     }
 
-    // Longest match for position p; returns its length (2 when none) and
-    // sets dist (0 when none). Unlinks the stale positions of the chain,
+    // Buckets are computed a little ahead of use, in a ring, and their slots
+    // fetched into the cache meanwhile.
+    static constexpr uint32_t kAhead = 64;
+    static constexpr uint32_t kSecondFetch = 16;
+    uint16_t ahead[kAhead];
+    uint32_t hashedTo = 0; // buckets of positions below this are in `ahead`
+
+    void HashAhead(uint32_t to)
+    {
+        to = std::min(to, length);
+        for (; hashedTo < to; ++hashedTo) {
+            const uint32_t k = HashAt(hashedTo);
+            ahead[hashedTo % kAhead] = static_cast<uint16_t>(k);
+#if defined(__GNUC__)
+            __builtin_prefetch(&slots[k]);
+            // By now the slot of a position some way back has arrived: fetch
+            // the start of its chain when that lives outside the slot.
+            if (hashedTo >= kSecondFetch) {
+                const ChainSlot& back = slots[ahead[(hashedTo - kSecondFetch) % kAhead]];
+                __builtin_prefetch(back.entries);
+                __builtin_prefetch(back.entries + 16);
+            }
+#endif
+        }
+    }
+
+    // Valid for positions in [hashedTo - kAhead, hashedTo).
+    uint32_t BucketAt(uint32_t p) const { return ahead[p % kAhead]; }
+
+    // Longest match for position p that is longer than `beat` (at least 2):
+    // returns its length and sets dist, or returns beat and sets dist to 0.
+    // With beat = 2 this is the plain search; a caller that only needs to
+    // know whether it can do better than a match it has passes that match's
+    // length (the candidate chosen among equals is the same: the first of
+    // the longest). Unlinks the stale positions of the chain either way,
     // keeping the order of the others.
-    uint32_t Find(uint32_t p, uint32_t& dist)
+    uint32_t Find(uint32_t p, uint32_t& dist, uint32_t beat = kMinMatch - 1)
     {
         const uint32_t windowStart = p >= kWindow ? p - kWindow : 0;
-        ChainSlot& slot = slots[HashAt(p)];
+        ChainSlot& slot = slots[BucketAt(p)];
         uint32_t* const chain = slot.entries;
         uint32_t n = slot.count;
 
@@ -222,19 +257,24 @@ struct BodyCompressor::State {
 
         // Every position left is a candidate. Equal lengths keep the one
         // met first.
-        uint32_t best = kMinMatch - 1;
+        uint32_t best = beat;
         uint32_t bestDist = 0;
-        if (p + kWide <= length) {
+        if (best >= std::min(kMaxMatch, length - p)) {
+            // Nothing can be longer.
+        } else if (p + kWide <= length) {
+            // Candidates ranked by (length, earlier in the chain) packed in
+            // one key, so the loop has no branch but its own.
             const WideBytes here(in + p);
-            uint32_t bestQ = p;
-            for (uint32_t i = 0; i < n; ++i) {
+            uint32_t bestKey = best << 9;
+            for (uint32_t i = 0, rank = 511; i < n; ++i, --rank) {
                 const uint32_t q = chain[i];
                 const uint32_t len = std::min(here.CommonPrefix(in + q), p - q);
-                const uint32_t better = 0u - static_cast<uint32_t>(len > best); // no branch
-                bestQ ^= (bestQ ^ q) & better;
-                best = std::max(best, len);
+                bestKey = std::max(bestKey, (len << 9) | rank);
             }
-            bestDist = p - bestQ;
+            if ((bestKey >> 9) > best) {
+                best = bestKey >> 9;
+                bestDist = p - chain[511 - (bestKey & 511)];
+            }
         } else {
             const uint32_t cap0 = std::min(kMaxMatch, length - p);
             for (uint32_t i = 0; i < n; ++i) {
@@ -258,17 +298,16 @@ struct BodyCompressor::State {
     // first `limit` positions. p is above every position in the chain.
     void Insert(uint32_t p, uint32_t windowStart)
     {
-        ChainSlot& slot = slots[HashAt(p)];
+        ChainSlot& slot = slots[BucketAt(p)];
         uint32_t* chain = slot.entries;
         const uint32_t n = slot.count;
         if (n <= limit) {
             // The walk ends at the first stale position or at the end.
-            uint32_t i = 0;
-            uint32_t prefixMin = p;
-            if (slot.knownMin >= windowStart) {
-                i = slot.known;
-                prefixMin = std::min(prefixMin, slot.knownMin);
-            }
+            // Start after the known prefix while it is all inside the window
+            // (computed without a branch: it goes either way often).
+            const uint32_t useKnown = 0u - static_cast<uint32_t>(slot.knownMin >= windowStart);
+            uint32_t i = slot.known & useKnown;
+            uint32_t prefixMin = std::min(p, slot.knownMin | ~useKnown);
             for (; i < n; ++i) {
                 const uint32_t q = chain[i];
                 if (q < windowStart) {
@@ -362,6 +401,7 @@ int BodyCompressor::Compress(const uint8_t* input, size_t length, uint8_t* outpu
     st.acc = 0;
     st.pending = 0;
     st.Reset();
+    st.hashedTo = 0;
 
     // Refusal happens while the output count is below length - 16, and one
     // step writes at most 27 bits (4 bytes), the end 6 bytes more: the
@@ -386,17 +426,21 @@ int BodyCompressor::Compress(const uint8_t* input, size_t length, uint8_t* outpu
         if (st.outCount >= refuseAt)
             return CodecRefused;
         const uint32_t s = pos;
+        // This step searches at s and s + 1 and inserts at most 19
+        // positions from s.
+        st.HashAhead(s + 40);
         uint32_t d1 = 0, d2 = 0;
         const uint32_t l1 = s == nothingAt ? kMinMatch - 1 : st.Find(s, d1);
+        // Only a longer match at s + 1 matters (d2 = 0 otherwise).
         uint32_t l2 = 0;
         if (s + 1 < len)
-            l2 = st.Find(s + 1, d2);
+            l2 = st.Find(s + 1, d2, l1);
 
         if (d1 == 0 && d2 == 0) {
             st.Put(input[s], 9, capacity);
             pos = s + 1;
             nothingAt = s + 1;
-        } else if (l1 < l2) {
+        } else if (d2 != 0) { // l1 < l2
             st.Put(input[s], 9, capacity);
             st.Put((1u << 17) | ((d2 - kMinMatch) << 4) | (l2 - kMinMatch), 18, capacity);
             pos = s + 1 + l2;

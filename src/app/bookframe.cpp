@@ -93,12 +93,10 @@ void ConnectShared()
     s.recordClipboard = &main->recordClipboard;
     s.calendarClipboard = &main->calendarClipboard;
     s.groupClipboard = &main->groupClipboard;
-    if (!s.statusText)
-        s.statusText = [main](const QString& text) {
+    s.statusText = [main](const QString& text) {
             main->SetStatusText(text.isEmpty() ? Cp("Готово") : FromQ(text));
         };
-    if (!s.progress)
-        s.progress = [main](int percent) { main->SetProgress(percent < 0 ? 0 : percent); };
+    s.progress = [main](int percent) { main->SetProgress(percent < 0 ? 0 : percent); };
 }
 
 } // namespace
@@ -174,7 +172,9 @@ CCorvaneFrame::CCorvaneFrame(std::unique_ptr<CCorvaneDoc> doc, QWidget* parent)
 CCorvaneFrame::~CCorvaneFrame()
 {
     doc_->RemoveObserver(this);
-    if (Shared().groupClipboard)
+    // The main window forgets a closed book itself; without one the
+    // clipboard is the program's own.
+    if (SharedIsOwn())
         ForgetDocument(*Shared().groupClipboard, *doc_);
     // The panes observe the document too: let them go first.
     delete splitter_;

@@ -25,15 +25,33 @@ namespace corvane::app {
 
 // ---- shared state ----------------------------------------------------------
 
+namespace {
+struct OwnShared {
+    AppSettings settings = DefaultSettings({});
+    GroupClipboard groups;
+    std::vector<BookRecord> records;
+    std::vector<CalendarEntry> calendar;
+};
+OwnShared& Own()
+{
+    static OwnShared own;
+    return own;
+}
+} // namespace
+
 BookShared& Shared()
 {
-    static AppSettings defaults = DefaultSettings({});
-    static GroupClipboard groups;
-    static std::vector<BookRecord> records;
-    static std::vector<CalendarEntry> calendar;
-    static BookShared shared {&defaults, &groups, &records, &calendar, {}, {}, {}, {}};
+    static BookShared shared {&Own().settings, &Own().groups, &Own().records, &Own().calendar, {}, {}, {}, {}};
     return shared;
 }
+
+void ResetShared()
+{
+    Own() = OwnShared {};
+    Shared() = BookShared {&Own().settings, &Own().groups, &Own().records, &Own().calendar, {}, {}, {}, {}};
+}
+
+bool SharedIsOwn() { return Shared().groupClipboard == &Own().groups; }
 
 void ShowStatus(const QString& text)
 {

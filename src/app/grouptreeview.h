@@ -35,6 +35,10 @@ struct BookShared {
     std::function<bool(const std::string& utf8)> openLink; // empty: the desktop's handler
 };
 BookShared& Shared();
+// Back to the program's own clipboards and default settings, no hooks.
+void ResetShared();
+// True while the clipboards are the program's own (no main window).
+bool SharedIsOwn();
 void ShowStatus(const QString& text);
 
 // The group tree's questions, asked in message boxes.

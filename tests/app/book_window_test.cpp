@@ -1,0 +1,750 @@
+// The book window over real documents: save rules, protection, commands
+// with the navigation pane hidden, properties routing, the records list's
+// rows, drag and drop through the models, deleting, the clipboards across
+// two books, shortcuts, e-mail and export.
+#include "app/bookframe.h"
+#include "app/commands.h"
+#include "app/contentsview.h"
+#include "app/grouptreeview.h"
+#include "app/messages.h"
+#include "app/navigateview.h"
+#include "app/qtext.h"
+#include "app/shortcutdialog.h"
+#include "book/bookfile.h"
+#include "book/text.h"
+#include "platform/gui/mail.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+
+namespace corvane::test {
+namespace {
+
+using namespace corvane::app;
+
+std::string U(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
+
+class BookWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetShared();
+        settings().showNavPane = 1;
+        SetMessageHook([this](const MessageRequest& r) {
+            asked.push_back(U(r.text));
+            if (!answers.empty()) {
+                const MsgResult a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+        });
+        SetFilePromptHook([this](FilePromptRequest& r) {
+            prompts.push_back(r.path);
+            if (promptAnswer.empty())
+                return false;
+            r.path = promptAnswer;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        frames.clear();
+        SetMessageHook({});
+        SetFilePromptHook({});
+        SetProtectPrompt({});
+        SetShortcutDialogHook({});
+        platform::SetMailHook({});
+        ResetShared();
+    }
+
+    AppSettings& settings() { return *Shared().settings; }
+
+    // A book with the default groups and a group "Люди" holding a person,
+    // a company, a note with five lines and a link.
+    std::unique_ptr<CCorvaneDoc> SampleDoc(const std::string& title = "book.cvb")
+    {
+        auto doc = std::make_unique<CCorvaneDoc>();
+        doc->InitNewBook();
+        doc->CreateDefaultGroups();
+        doc->SetTitle(title);
+        BookGroup* people = AddGroup(*doc, doc->Root(), "Люди");
+        BookRecord& person = AddRecord(*doc, people, RecordKind::Person, "Иванов", "Пётр");
+        person.phone = "+7 (495) 111-22-33";
+        ExtraValues extra;
+        extra[ExtraEmail] = "petr@example.ru";
+        extra[ExtraMiddleName] = Cp("Сергеевич");
+        person.extra = JoinExtra(extra);
+        person.created = {2024, 3, 0, 5, 9, 7, 0, 0};
+        AddRecord(*doc, people, RecordKind::Company, "АО Ромашка", "Москва");
+        BookRecord& note = AddRecord(*doc, people, RecordKind::Note, "Заметка");
+        note.info = "one\ntwo\nthree\nfour\nfive";
+        BookRecord& link = AddRecord(*doc, people, RecordKind::Link, "Сайт");
+        link.info = "https://example.org/";
+        doc->SetCurrentGroup(people);
+        doc->SetModified(false);
+        return doc;
+    }
+
+    CCorvaneFrame* Open(std::unique_ptr<CCorvaneDoc> doc)
+    {
+        frames.push_back(std::make_unique<CCorvaneFrame>(std::move(doc)));
+        return frames.back().get();
+    }
+
+    static BookGroup* Find(CCorvaneDoc& doc, const char* utf8)
+    {
+        BookGroup* found = nullptr;
+        doc.ForEachGroup([&](BookGroup& g) {
+            if (!found && g.name == Cp(utf8))
+                found = &g;
+        });
+        return found;
+    }
+
+    static QModelIndex Row(CCorvaneFrame* f, int row) { return f->Contents()->Model()->index(row, 0); }
+    static void SelectRows(CCorvaneFrame* f, std::initializer_list<int> rows)
+    {
+        auto* sel = f->Contents()->List()->selectionModel();
+        sel->clearSelection();
+        for (int r : rows)
+            sel->select(Row(f, r), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    static std::vector<std::string> Headings(CCorvaneFrame* f)
+    {
+        std::vector<std::string> out;
+        CRecordsModel* m = f->Contents()->Model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out.push_back(U(m->RecordAt(r)->heading));
+        return out;
+    }
+
+    std::vector<std::unique_ptr<CCorvaneFrame>> frames;
+    std::deque<MsgResult> answers;
+    std::vector<std::string> asked;
+    std::vector<std::string> prompts;
+    std::string promptAnswer;
+    TempDir dir;
+};
+
+// ---- save rules ------------------------------------------------------------------
+
+TEST_F(BookWindowTest, SaveQuestionFollowsAskToSaveAndWhetherTheBookHasAFile)
+{
+    settings().askToSave = 0;
+
+    // A new, modified book always asks, even with "AskToSave" off.
+    CCorvaneFrame* fresh = Open(SampleDoc(Cp("Новая книга")));
+    fresh->Doc()->SetModified(true);
+    EXPECT_FALSE(fresh->QueryClose()); // Cancel keeps the window
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Сохранить изменения в книге \"Новая книга\"?");
+    answers = {MsgResult::No};
+    EXPECT_TRUE(fresh->QueryClose());
+
+    // Yes on a new book asks for the name; cancelling the name keeps it open.
+    answers = {MsgResult::Yes};
+    EXPECT_FALSE(fresh->QueryClose());
+    ASSERT_FALSE(prompts.empty());
+    EXPECT_EQ(prompts.back(), "Новая книга.cvb");
+
+    // A book with a file and "AskToSave" off saves without a question.
+    const std::string path = dir.file("kept.cvb");
+    auto doc = SampleDoc();
+    ASSERT_TRUE(SaveBook(*doc, path).ok());
+    CCorvaneFrame* saved = Open(std::move(doc));
+    AddGroup(*saved->Doc(), saved->Doc()->Root(), "Добавлено");
+    saved->Doc()->SetModified(true);
+    asked.clear();
+    EXPECT_TRUE(saved->QueryClose());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(saved->Doc()->IsModified());
+    CCorvaneDoc reread;
+    ASSERT_TRUE(LoadBook(path, reread).ok());
+    EXPECT_NE(Find(reread, "Добавлено"), nullptr);
+
+    // With "AskToSave" on the same book asks.
+    settings().askToSave = 1;
+    saved->Doc()->SetModified(true);
+    EXPECT_FALSE(saved->QueryClose());
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(BookWindowTest, SilentSaveNeverPromptsAndSkipsANewBook)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->Doc()->SetModified(true);
+    EXPECT_TRUE(f->OnCommand(ID_SAVE_DOC));
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(f->Doc()->IsModified());
+    EXPECT_TRUE(f->Doc()->PathName().empty());
+}
+
+TEST_F(BookWindowTest, FailedSaveShowsTheErrorAndKeepsTheWindowOpen)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->Doc()->SetModified(true);
+    promptAnswer = dir.file("no-such-folder/book.cvb");
+    answers = {MsgResult::Yes};
+    EXPECT_FALSE(f->QueryClose());
+    ASSERT_EQ(asked.size(), 2u); // the question, then the error
+    EXPECT_TRUE(f->Doc()->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(promptAnswer));
+}
+
+TEST_F(BookWindowTest, WorkIsStillThereAfterSaveAndReopenWithAPassword)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    BookGroup* people = Find(*f->Doc(), "Люди");
+    f->Tree()->SelectGroup(people);
+    ASSERT_TRUE(f->OnCommand(ID_ADD_GROUP));
+    BookGroup* added = f->Tree()->SelectedGroup();
+    ASSERT_NE(added, people);
+    EXPECT_EQ(added->parent, people);
+    // Renaming through the tree's model: a change of case only is refused.
+    CGroupTreeModel* model = f->Tree()->Model();
+    EXPECT_TRUE(model->setData(model->IndexOf(added), QString::fromUtf8("Проекты"), Qt::EditRole));
+    EXPECT_FALSE(model->setData(model->IndexOf(added), QString::fromUtf8("ПРОЕКТЫ"), Qt::EditRole));
+    EXPECT_EQ(U(added->name), "Проекты");
+
+    // Protection: a mismatch asks again, then the entries match.
+    std::vector<std::pair<std::string, std::string>> entries = {{"abc", "abd"}, {"secret", "secret"}};
+    std::vector<std::string> titles;
+    SetProtectPrompt([&](const std::string& title, std::string& p, std::string& c) {
+        titles.push_back(U(title));
+        if (entries.empty())
+            return false;
+        p = entries.front().first;
+        c = entries.front().second;
+        entries.erase(entries.begin());
+        return true;
+    });
+    f->OnCommand(ID_PROTECT);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0], "Защита документа \"book.cvb\"");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "Повторите ввод пароля!");
+    EXPECT_EQ(asked[1], "Пароль установлен!");
+    EXPECT_EQ(f->Doc()->password, "secret");
+
+    promptAnswer = dir.file("saved"); // no extension: ".cvb" is added
+    ASSERT_TRUE(f->Save(false));
+    EXPECT_EQ(f->Doc()->PathName(), dir.file("saved.cvb"));
+    EXPECT_EQ(f->Doc()->Title(), "saved.cvb");
+
+    BookHeader header;
+    ASSERT_TRUE(ReadBookHeader(dir.file("saved.cvb"), header).ok());
+    EXPECT_TRUE(header.PasswordMatches("secret"));
+    CCorvaneDoc reread;
+    ASSERT_TRUE(LoadBook(dir.file("saved.cvb"), reread).ok());
+    BookGroup* projects = Find(reread, "Проекты");
+    ASSERT_NE(projects, nullptr);
+    EXPECT_EQ(projects->parent->name, Cp("Люди"));
+    EXPECT_EQ(Find(reread, "Люди")->LiveRecordCount(), 4u);
+
+    // Both fields empty remove the password; closing the dialog changes nothing.
+    entries = {{"", ""}};
+    asked.clear();
+    f->OnCommand(ID_PROTECT);
+    EXPECT_TRUE(f->Doc()->password.empty());
+    EXPECT_EQ(f->Doc()->protectedFlag, 0);
+    EXPECT_EQ(asked, std::vector<std::string> {"Пароль снят! (или не установлен)"});
+    f->Doc()->SetModified(false);
+    f->OnCommand(ID_PROTECT); // entries used up: the dialog is closed
+    EXPECT_FALSE(f->Doc()->IsModified());
+}
+
+// ---- commands ----------------------------------------------------------------------
+
+TEST_F(BookWindowTest, CommandsReachTreeAndListWithTheNavigationPaneHidden)
+{
+    settings().showNavPane = 0;
+    CCorvaneFrame* f = Open(SampleDoc());
+    EXPECT_FALSE(f->NavigationShown());
+    CommandState state;
+    ASSERT_TRUE(f->UpdateCommand(ID_VIEW_NAV_PANE, state));
+    EXPECT_FALSE(state.checked);
+
+    BookGroup* people = Find(*f->Doc(), "Люди");
+    f->Tree()->SelectGroup(people);
+    EXPECT_EQ(f->Contents()->ShownGroup(), people);
+    const size_t before = people->children.size();
+    f->OnCommand(ID_ADD_GROUP);
+    EXPECT_EQ(people->children.size(), before + 1);
+
+    f->Tree()->SelectGroup(people);
+    f->OnCommand(ID_SORT_BY_SURNAME);
+    f->OnCommand(ID_SORT_DESCENDING);
+    EXPECT_EQ(Headings(f), (std::vector<std::string> {"Сайт", "Иванов", "Заметка", "АО Ромашка"}));
+    f->OnCommand(ID_SORT_TOGGLE);
+    EXPECT_EQ(Headings(f), (std::vector<std::string> {"АО Ромашка", "Заметка", "Иванов", "Сайт"}));
+    // The sorted order is the book's order.
+    EXPECT_EQ(U(people->records[0].heading), "АО Ромашка");
+    ASSERT_TRUE(f->UpdateCommand(ID_SORT_ASCENDING, state));
+    EXPECT_TRUE(state.checked);
+
+    // Showing the pane again refills it for the selected group.
+    f->OnCommand(ID_VIEW_NAV_PANE);
+    EXPECT_TRUE(f->NavigationShown());
+    const auto& groups = f->Navigation()->Panel()->Groups();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].title.toStdString(), "Задачи");
+    EXPECT_EQ(groups[1].links.front().command, ID_MANAGE_SHORTCUTS);
+}
+
+TEST_F(BookWindowTest, LaterCommandsStayVisibleButDisabledAndDoNothing)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->Doc()->SetModified(false); // showing the group sorted it
+    for (int id : {ID_RECORDS, ID_ADD_PERSON, ID_SEARCH_FILE, ID_CALENDAR, ID_TODAY, ID_FILE_PRINT, ID_CSV_EXPORT,
+                   ID_GROUP_PROPERTIES, ID_FORMAT_BOLD, ID_OPEN_BROWSER}) {
+        CommandState state;
+        state.enabled = true;
+        EXPECT_TRUE(f->UpdateCommand(id, state)) << id;
+        EXPECT_FALSE(state.enabled) << id;
+        EXPECT_TRUE(f->OnCommand(id));
+    }
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(f->Doc()->IsModified());
+}
+
+TEST_F(BookWindowTest, PropertiesGoToTheBookTheRecordOrTheGroup)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->resize(900, 500);
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->Tree()->SelectGroup(f->Doc()->Root());
+    f->Tree()->setFocus();
+    EXPECT_EQ(f->PropertiesRoute(), PropertiesTarget::Book);
+
+    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    f->Tree()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->Tree()->hasFocus());
+    EXPECT_EQ(f->PropertiesRoute(), PropertiesTarget::Group);
+    f->Contents()->List()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f->PropertiesRoute(), PropertiesTarget::Record);
+}
+
+// ---- the records list ------------------------------------------------------------------
+
+TEST_F(BookWindowTest, ListShowsColumnsColoursAndPreviewsOfTheFixture)
+{
+    settings().rcName2 = 1; // "Отчество" on, "WWW" and "ICQ #" off by default
+    settings().clrNote = 0x00123456;
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->OnCommand(ID_SORT_BY_SURNAME);
+    CRecordsModel* m = f->Contents()->Model();
+    std::vector<std::string> headers;
+    for (int c = 0; c < m->columnCount(); ++c)
+        headers.push_back(m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    EXPECT_EQ(headers, (std::vector<std::string> {"Тип", "Фамилия (организация, название, тема)", "Имя (адрес)",
+                                                  "Отчество", "Телефон", "Мобильный (факс)", "E-Mail", "Создано  "}));
+    ASSERT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(Headings(f), (std::vector<std::string> {"АО Ромашка", "Заметка", "Иванов", "Сайт"}));
+
+    const int person = 2, note = 1;
+    auto cell = [&](int row, int column) {
+        return m->index(row, m->ColumnOf(column)).data().toString().toStdString();
+    };
+    EXPECT_EQ(cell(person, ColMiddleName), "Сергеевич");
+    EXPECT_EQ(cell(person, ColEmail), "petr@example.ru");
+    EXPECT_EQ(cell(person, ColCreated), "05.03.24 09:07");
+    EXPECT_EQ(m->index(person, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 212));
+    EXPECT_EQ(m->index(note, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(m->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(204, 253, 208));
+    EXPECT_FALSE(m->index(person, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(m->index(note, 0).data(PreviewRole).toString().toStdString(),
+              "one\ntwo\nthree" + std::string(26, '.'));
+    // Three lines of preview make the row taller than a row without one.
+    EXPECT_GT(m->PreviewHeight(note), m->PreviewHeight(person) + 20);
+
+    // Deleted records are not listed.
+    f->Doc()->ChangeRecords(Find(*f->Doc(), "Люди"), [&] { Find(*f->Doc(), "Люди")->records[0].deleted = 1; });
+    EXPECT_EQ(m->rowCount(), 3);
+}
+
+TEST_F(BookWindowTest, RecordActionsUseOneLinkOpener)
+{
+    std::vector<std::string> opened;
+    Shared().openLink = [&](const std::string& link) {
+        opened.push_back(link);
+        return true;
+    };
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->OnCommand(ID_SORT_BY_SURNAME);
+    SelectRows(f, {2}); // Иванов
+    f->OnCommand(ID_RECORD_MAIL);
+    f->OnCommand(ID_RECORD_DIAL);
+    f->OnCommand(ID_RECORD_PAGE); // no web address: nothing
+    EXPECT_EQ(opened, (std::vector<std::string> {"mailto:petr@example.ru", "tel:+74951112233"}));
+    SelectRows(f, {0}); // a company without an address
+    f->OnCommand(ID_RECORD_MAIL);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Неверный почтовый адрес: должно быть user@example.com");
+
+    struct Case {
+        const char* address;
+        const char* link;
+    } cases[] = {{"a@b.ru", "mailto:a@b.ru"}, {"MAILTO:a@b.ru", "MAILTO:a@b.ru"}, {"a@bru", ""}, {"ab.ru", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MailtoLink(c.address), c.link) << c.address;
+
+    // Double click on a link: opens the address, but a link naming an
+    // existing folder (or with "LinkAction" off) goes to the record editor.
+    settings().linkAction = 1;
+    opened.clear();
+    EXPECT_TRUE(f->Contents()->OpenLinkOfRow(3));
+    EXPECT_EQ(opened, std::vector<std::string> {"https://example.org/"});
+    Find(*f->Doc(), "Люди")->records[3].info = dir.path().string();
+    EXPECT_FALSE(f->Contents()->OpenLinkOfRow(3));
+    settings().linkAction = 0;
+    Find(*f->Doc(), "Люди")->records[3].info = "https://example.org/";
+    EXPECT_FALSE(f->Contents()->OpenLinkOfRow(3));
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+// ---- drag and drop ---------------------------------------------------------------------
+
+TEST_F(BookWindowTest, DraggingGroupsCopiesMovesAndMakesShortcuts)
+{
+    settings().useTrash = 0;
+    CCorvaneFrame* f = Open(SampleDoc());
+    CCorvaneDoc& doc = *f->Doc();
+    CGroupTreeModel* tree = f->Tree()->Model();
+    BookGroup* people = Find(doc, "Люди");
+    BookGroup* archive = Find(doc, "Архив");
+    std::unique_ptr<QMimeData> mime(tree->mimeData({tree->IndexOf(people)}));
+    ASSERT_NE(mime, nullptr);
+
+    // Not on itself; the root cannot be dragged at all.
+    EXPECT_FALSE(tree->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, tree->IndexOf(people)));
+    EXPECT_EQ(tree->mimeData({tree->IndexOf(doc.Root())}), nullptr);
+
+    // Copy: the copy is made under the target and selected.
+    ASSERT_TRUE(tree->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, tree->IndexOf(archive)));
+    ASSERT_EQ(archive->children.size(), 1u);
+    BookGroup* copy = archive->children[0].get();
+    EXPECT_EQ(copy->records.size(), 4u);
+    EXPECT_EQ(f->Tree()->SelectedGroup(), copy);
+    EXPECT_EQ(f->Contents()->ShownGroup(), copy);
+
+    // Move (Shift): the delete question for the source; No keeps both.
+    std::unique_ptr<QMimeData> again(tree->mimeData({tree->IndexOf(people)}));
+    BookGroup* notes = Find(doc, "Заметки");
+    answers = {MsgResult::No};
+    EXPECT_TRUE(tree->dropMimeData(again.get(), Qt::MoveAction, -1, -1, tree->IndexOf(notes)));
+    EXPECT_EQ(asked.back(), "Удалить группу \"Люди\"?");
+    EXPECT_NE(Find(doc, "Люди"), nullptr);
+    EXPECT_EQ(notes->children.size(), 1u);
+    answers = {MsgResult::Yes};
+    EXPECT_TRUE(tree->dropMimeData(again.get(), Qt::MoveAction, -1, -1, tree->IndexOf(notes)));
+    EXPECT_EQ(notes->children.size(), 2u);
+    EXPECT_FALSE(ContainsGroup(doc, people));
+    // The data of a group that is gone is refused.
+    EXPECT_FALSE(tree->canDropMimeData(again.get(), Qt::CopyAction, -1, -1, tree->IndexOf(archive)));
+
+    // A group dropped on the records list becomes a shortcut.
+    std::unique_ptr<QMimeData> onList(tree->mimeData({tree->IndexOf(copy)}));
+    CRecordsModel* list = f->Contents()->Model();
+    const size_t shortcuts = doc.shortcuts.size();
+    ASSERT_TRUE(list->canDropMimeData(onList.get(), Qt::LinkAction, -1, -1, {}));
+    ASSERT_TRUE(list->dropMimeData(onList.get(), Qt::LinkAction, -1, -1, {}));
+    ASSERT_EQ(doc.shortcuts.size(), shortcuts + 1);
+    EXPECT_EQ(doc.shortcuts.back().target, copy);
+    const auto& links = f->Navigation()->Panel()->Groups()[1].links;
+    EXPECT_EQ(links.back().text.toStdString(), "Люди");
+    EXPECT_EQ(links.back().command, ID_SHORTCUT_FIRST + int(doc.shortcuts.size() - 1));
+
+    // Its command selects and expands the group.
+    f->Tree()->SelectGroup(doc.Root());
+    f->OnCommand(links.back().command);
+    EXPECT_EQ(f->Tree()->SelectedGroup(), copy);
+}
+
+TEST_F(BookWindowTest, DraggingRecordsCopiesOrMovesThemAlsoToAnotherBook)
+{
+    CCorvaneFrame* a = Open(SampleDoc("a.cvb"));
+    CCorvaneFrame* b = Open(SampleDoc("b.cvb"));
+    a->OnCommand(ID_SORT_BY_SURNAME);
+    SelectRows(a, {0, 2}); // АО Ромашка, Иванов
+    CRecordsModel* list = a->Contents()->Model();
+    std::unique_ptr<QMimeData> mime(list->mimeData(a->Contents()->List()->selectionModel()->selectedIndexes()));
+    ASSERT_NE(mime, nullptr);
+
+    CGroupTreeModel* treeA = a->Tree()->Model();
+    BookGroup* people = Find(*a->Doc(), "Люди");
+    BookGroup* family = Find(*a->Doc(), "Родные и близкие");
+    // Not on their own group, the root or an RTF group.
+    EXPECT_FALSE(treeA->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, treeA->IndexOf(people)));
+    EXPECT_FALSE(treeA->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, treeA->IndexOf(a->Doc()->Root())));
+    EXPECT_FALSE(treeA->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1,
+                                        treeA->IndexOf(Find(*a->Doc(), "Pедактор - Группа RTF"))));
+
+    // Copy into the other book: fresh ids of that book.
+    CGroupTreeModel* treeB = b->Tree()->Model();
+    BookGroup* archiveB = Find(*b->Doc(), "Архив");
+    ASSERT_TRUE(treeB->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, treeB->IndexOf(archiveB)));
+    ASSERT_EQ(archiveB->records.size(), 2u);
+    EXPECT_EQ(U(archiveB->records[1].heading), "Иванов");
+    EXPECT_GT(archiveB->records[0].id, 0);
+    EXPECT_TRUE(b->Doc()->IsModified());
+
+    // Move (Shift) within the book: the source rows disappear from the list.
+    ASSERT_TRUE(treeA->dropMimeData(mime.get(), Qt::MoveAction, -1, -1, treeA->IndexOf(family)));
+    EXPECT_EQ(family->LiveRecordCount(), 2u);
+    EXPECT_EQ(Headings(a), (std::vector<std::string> {"Заметка", "Сайт"}));
+}
+
+// ---- deleting and the clipboards ---------------------------------------------------------
+
+TEST_F(BookWindowTest, DeletingRecordsAsksAndUsesTheTrashWhenSet)
+{
+    struct Case {
+        int useTrash;
+        MsgResult answer;
+        size_t left;
+        size_t inTrash;
+    } cases[] = {{1, MsgResult::Yes, 3, 1}, {0, MsgResult::Yes, 3, 0}, {1, MsgResult::No, 4, 0}};
+    for (const Case& c : cases) {
+        settings().useTrash = c.useTrash;
+        CCorvaneFrame* f = Open(SampleDoc());
+        SelectRows(f, {0});
+        answers = {c.answer};
+        asked.clear();
+        f->OnCommand(ID_EDIT_CLEAR);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked[0], "Удалить запись?");
+        EXPECT_EQ(f->Contents()->Model()->rowCount(), int(c.left)) << c.useTrash;
+        EXPECT_EQ(f->Doc()->Slot(SpecialSlot::Trash)->records.size(), c.inTrash) << c.useTrash;
+    }
+}
+
+TEST_F(BookWindowTest, ClipboardsWorkAcrossTwoBooks)
+{
+    CCorvaneFrame* a = Open(SampleDoc("a.cvb"));
+    CCorvaneFrame* b = Open(SampleDoc("b.cvb"));
+    a->OnCommand(ID_SORT_BY_SURNAME);
+    SelectRows(a, {1, 2});
+    CommandState state;
+    b->UpdateCommand(ID_EDIT_PASTE, state);
+    EXPECT_FALSE(state.enabled);
+    a->OnCommand(ID_EDIT_COPY);
+
+    BookGroup* target = Find(*b->Doc(), "Заметки");
+    b->Tree()->SelectGroup(target);
+    b->UpdateCommand(ID_EDIT_PASTE, state);
+    EXPECT_TRUE(state.enabled);
+    b->OnCommand(ID_EDIT_PASTE);
+    b->OnCommand(ID_EDIT_PASTE); // the clipboard keeps its records
+    ASSERT_EQ(target->records.size(), 4u);
+    std::set<int32_t> ids;
+    for (const BookRecord& r : target->records)
+        ids.insert(r.id);
+    EXPECT_EQ(ids.size(), 4u);
+    // Nothing goes into the root.
+    b->Tree()->SelectGroup(b->Doc()->Root());
+    b->UpdateCommand(ID_EDIT_PASTE, state);
+    EXPECT_FALSE(state.enabled);
+
+    // Cut removes the rows without a question.
+    a->Tree()->SelectGroup(Find(*a->Doc(), "Люди"));
+    SelectRows(a, {0});
+    asked.clear();
+    a->OnCommand(ID_EDIT_CUT);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(a->Contents()->Model()->rowCount(), 3);
+
+    // A group copied in one book is pasted into the other with its records.
+    a->Tree()->SelectGroup(Find(*a->Doc(), "Люди"));
+    a->OnCommand(ID_GROUP_COPY);
+    BookGroup* archiveB = Find(*b->Doc(), "Архив");
+    b->Tree()->SelectGroup(archiveB);
+    b->UpdateCommand(ID_GROUP_PASTE, state);
+    ASSERT_TRUE(state.enabled);
+    b->OnCommand(ID_GROUP_PASTE);
+    ASSERT_EQ(archiveB->children.size(), 1u);
+    EXPECT_EQ(archiveB->children[0]->LiveRecordCount(), 3u);
+    EXPECT_EQ(b->Tree()->SelectedGroup(), archiveB->children[0].get());
+
+    // Closing the source book forgets the copied group.
+    frames.erase(frames.begin());
+    b->UpdateCommand(ID_GROUP_PASTE, state);
+    EXPECT_FALSE(state.enabled);
+}
+
+TEST_F(BookWindowTest, DeletingAGroupAndEmptyingTheTrash)
+{
+    settings().useTrash = 1;
+    CCorvaneFrame* f = Open(SampleDoc());
+    BookGroup* people = Find(*f->Doc(), "Люди");
+    f->Tree()->SelectGroup(people);
+    answers = {MsgResult::Yes};
+    f->OnCommand(ID_DELETE_GROUP);
+    EXPECT_FALSE(ContainsGroup(*f->Doc(), people));
+    BookGroup* trash = f->Doc()->Slot(SpecialSlot::Trash);
+    ASSERT_EQ(trash->children.size(), 1u);
+    EXPECT_EQ(f->Tree()->SelectedGroup(), f->Contents()->ShownGroup());
+
+    answers = {MsgResult::Yes};
+    f->OnCommand(ID_EMPTY_TRASH);
+    EXPECT_TRUE(trash->children.empty());
+    EXPECT_EQ(f->Tree()->SelectedGroup(), trash);
+}
+
+// ---- shortcuts dialog -------------------------------------------------------------------
+
+TEST_F(BookWindowTest, ShortcutsDialogRenamesAndRemovesAtOnce)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    CCorvaneDoc& doc = *f->Doc();
+    BookGroup* people = Find(doc, "Люди");
+    f->Tree()->SelectGroup(people);
+    f->OnCommand(ID_ADD_SHORTCUT);
+    ASSERT_EQ(doc.shortcuts.size(), 1u);
+    // The target renamed later: the dialog shows the group's new name.
+    f->Tree()->Model()->setData(f->Tree()->Model()->IndexOf(people), QString::fromUtf8("Контакты"), Qt::EditRole);
+
+    SetShortcutDialogHook([&](CShortcutDialog& dialog) {
+        QTreeWidget* list = dialog.List();
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), "Люди");
+        EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "Контакты");
+        list->topLevelItem(0)->setText(0, QString::fromUtf8("Мои люди")); // the end of an in-place edit
+        dialog.reject(); // Cancel keeps the new name
+    });
+    doc.SetModified(false);
+    f->OnCommand(ID_MANAGE_SHORTCUTS);
+    EXPECT_EQ(U(doc.shortcuts[0].name), "Мои люди");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(f->Navigation()->Panel()->Groups()[1].links.back().text.toStdString(), "Мои люди");
+
+    SetShortcutDialogHook([&](CShortcutDialog& dialog) {
+        answers = {MsgResult::No};
+        dialog.OnDelete();
+        EXPECT_EQ(dialog.List()->topLevelItemCount(), 1);
+        answers = {MsgResult::Yes};
+        dialog.OnDelete();
+        EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
+        dialog.OnDelete(); // no selection: nothing
+        dialog.OnEdit();
+    });
+    f->OnCommand(ID_MANAGE_SHORTCUTS);
+    EXPECT_EQ(asked[0], "Удалить ярлык из списка?");
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_NE(doc.shortcuts[0].deleted, 0);
+    EXPECT_EQ(f->Navigation()->Panel()->Groups()[1].links.size(), 1u);
+
+    asked.clear();
+    f->OnCommand(ID_MANAGE_SHORTCUTS);
+    EXPECT_EQ(asked, std::vector<std::string> {"Нет ярлыков для управления!"});
+}
+
+// ---- e-mail and export -------------------------------------------------------------------
+
+TEST_F(BookWindowTest, MailAttachesAPrivateCopyOfAModifiedBook)
+{
+    settings().saveSendMail = 0;
+    std::vector<std::string> attached;
+    std::string failure;
+    platform::SetMailHook([&](const std::string& path, std::string& error) {
+        attached.push_back(path);
+        error = failure;
+        return failure.empty();
+    });
+    CCorvaneFrame* f = Open(SampleDoc(Cp("Моя книга")));
+    f->Doc()->SetModified(true);
+    answers = {MsgResult::No}; // do not save first
+    f->OnCommand(ID_FILE_SEND_MAIL);
+    ASSERT_EQ(attached.size(), 1u);
+    const std::filesystem::path copy = attached[0];
+    EXPECT_EQ(copy.filename().string(), "Моя книга.cvb");
+    struct stat st {};
+    ASSERT_EQ(stat(copy.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    CCorvaneDoc sent;
+    ASSERT_TRUE(LoadBook(copy.string(), sent).ok());
+    EXPECT_NE(Find(sent, "Люди"), nullptr);
+    EXPECT_TRUE(f->Doc()->IsModified()); // the book itself is not saved
+    std::filesystem::remove_all(copy.parent_path());
+
+    // Cancel stops; a book saved and unmodified goes as its own file.
+    answers = {MsgResult::Cancel};
+    f->OnCommand(ID_FILE_SEND_MAIL);
+    EXPECT_EQ(attached.size(), 1u);
+    settings().saveSendMail = 1;
+    promptAnswer = dir.file("mail.cvb");
+    f->OnCommand(ID_FILE_SEND_MAIL);
+    ASSERT_EQ(attached.size(), 2u);
+    EXPECT_EQ(attached[1], dir.file("mail.cvb"));
+
+    // No mail program: a clear message.
+    failure = "no mail program";
+    asked.clear();
+    f->OnCommand(ID_FILE_SEND_MAIL);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("Не удалось запустить почтовую программу"), std::string::npos);
+}
+
+TEST_F(BookWindowTest, ExportWritesTheGroupAsANewBookAndRefusesTheRoot)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->Tree()->SelectGroup(f->Doc()->Root());
+    f->OnCommand(ID_EXPORT_GROUP);
+    EXPECT_EQ(asked, std::vector<std::string> {"Нельзя экспортировать корневую группу книги!"});
+    EXPECT_TRUE(prompts.empty());
+
+    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    f->Doc()->SetModified(false);
+    promptAnswer = dir.file("people");
+    f->OnCommand(ID_EXPORT_GROUP);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], "Люди");
+    CCorvaneDoc exported;
+    ASSERT_TRUE(LoadBook(dir.file("people.cvb"), exported).ok());
+    ASSERT_EQ(exported.Root()->children.size(), 1u);
+    EXPECT_EQ(exported.Root()->children[0]->LiveRecordCount(), 4u);
+    EXPECT_FALSE(f->Doc()->IsModified());
+}
+
+TEST_F(BookWindowTest, NavigationLinksFollowTheGroup)
+{
+    auto doc = SampleDoc();
+    auto commands = [](const std::vector<NavLink>& links) {
+        std::vector<int> ids;
+        for (const NavLink& l : links)
+            ids.push_back(l.command);
+        return ids;
+    };
+    const NavGroups root = NavigationLinks(*doc, *doc->Root());
+    EXPECT_EQ(commands(root.tasks), (std::vector<int> {ID_FILE_SAVE_AS, ID_PROTECT, ID_CALENDAR, ID_TODAY,
+                                                       ID_SEARCH_IN_GROUP, ID_GROUP_PROPERTIES}));
+    const NavGroups trash = NavigationLinks(*doc, *doc->Slot(SpecialSlot::Trash));
+    EXPECT_EQ(commands(trash.tasks)[1], ID_EMPTY_TRASH);
+    const NavGroups people = NavigationLinks(*doc, *Find(*doc, "Люди"));
+    EXPECT_EQ(commands(people.tasks),
+              (std::vector<int> {ID_FILE_SAVE_AS, ID_FILTER_EXPORT_HTML, ID_EXPORT_GROUP, ID_FILE_PRINT,
+                                 ID_FILE_CATALOGUE, ID_RECORDS, ID_CALENDAR, ID_TODAY, ID_SEARCH_IN_GROUP,
+                                 ID_GROUP_PROPERTIES}));
+    // Broken shortcuts are left out; the others keep their list position.
+    doc->shortcuts.push_back({Cp("Первый"), 0, 0, 1, nullptr, {}, 0});
+    doc->shortcuts.push_back({Cp("Второй"), 0, 0, 0, doc->Root()->children[0].get(), {}, 0});
+    const NavGroups withShortcuts = NavigationLinks(*doc, *doc->Root());
+    ASSERT_EQ(withShortcuts.shortcuts.size(), 2u);
+    EXPECT_EQ(withShortcuts.shortcuts[1].command, ID_SHORTCUT_FIRST + 1);
+}
+
+} // namespace
+} // namespace corvane::test

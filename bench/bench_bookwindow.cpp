@@ -1,0 +1,123 @@
+// The book window with the generated book: opening it until the tree is
+// shown, showing the large group until the list is painted, sorting that
+// group by each key and scrolling it, each next to the plain load time.
+// Built into corvane_bench_gui (it needs the windows); runs offscreen.
+#include "harness.h"
+
+#include "app/bookframe.h"
+#include "app/commands.h"
+#include "app/contentsview.h"
+#include "app/grouptreeview.h"
+#include "book/bookfile.h"
+#include "generator.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <chrono>
+
+#include <cstdlib>
+#include <memory>
+
+namespace corvane::bench {
+namespace {
+
+QApplication& Application()
+{
+    static int argc = 1;
+    static char name[] = "corvane_bench_gui";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Paints the window now, as the screen would.
+void Paint(QWidget& w)
+{
+    QApplication::processEvents();
+    w.repaint();
+    QApplication::processEvents();
+}
+
+void BookWindow(Context& ctx)
+{
+    using namespace corvane::app;
+    Application();
+    Heading("book window (offscreen)");
+    const double load = ctx.plainLoadSeconds;
+    const std::string label = "of the plain load";
+
+    std::unique_ptr<CCorvaneFrame> frame;
+    const double open = Seconds(
+        [&] {
+            frame.reset();
+            auto doc = std::make_unique<CCorvaneDoc>();
+            LoadBookFromMemory(ctx.plainFile, *doc);
+            frame = std::make_unique<CCorvaneFrame>(std::move(doc));
+            frame->resize(1280, 800);
+            frame->show();
+            Paint(*frame);
+        },
+        3);
+    Report("open the book until its tree is shown", open * 1000, "ms", load * 1000, label);
+
+    BookGroup* big = BigGroup(*frame->Doc());
+    BookGroup* other = frame->Doc()->Root();
+    // Best of three: from the root's list to the big group's, painted.
+    double bigShow = 1e100;
+    for (int i = 0; i < 3; ++i) {
+        frame->Tree()->SelectGroup(other);
+        Paint(*frame);
+        const auto t0 = std::chrono::steady_clock::now();
+        frame->Tree()->SelectGroup(big);
+        Paint(*frame->Contents());
+        bigShow = std::min(bigShow, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    Report("show the group of " + std::to_string(big->LiveRecordCount()) + " records until painted",
+           bigShow * 1000, "ms", load * 1000, label);
+
+    frame->Tree()->SelectGroup(big);
+    Paint(*frame);
+    const struct {
+        int command;
+        const char* name;
+    } keys[] = {{ID_SORT_BY_DATE, "creation time"},
+                {ID_SORT_BY_SURNAME, "surname"},
+                {ID_SORT_BY_NAME, "name"},
+                {ID_SORT_BY_TYPE, "record type"}};
+    for (const auto& key : keys) {
+        const double sort = Seconds(
+            [&] {
+                // From the other direction each time, so the order really changes.
+                frame->OnCommand(ID_SORT_TOGGLE);
+                frame->OnCommand(key.command);
+                Paint(*frame->Contents());
+            },
+            3);
+        Report(std::string("sort it by ") + key.name + " and paint", sort * 1000, "ms", load * 1000, label);
+    }
+
+    // Scrolling: page by page through the list, painting each page.
+    QScrollBar* bar = frame->Contents()->List()->verticalScrollBar();
+    const int pages = ctx.quick ? 50 : 200;
+    const int step = std::max(1, bar->maximum() / pages);
+    double worst = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < pages; ++i) {
+        const auto p0 = std::chrono::steady_clock::now();
+        bar->setValue(i * step);
+        Paint(*frame->Contents()->List()->viewport());
+        worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count());
+    }
+    const double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Report("scroll one page of it and paint (mean)", all / pages * 1000, "ms");
+    Report("scroll one page of it and paint (worst)", worst * 1000, "ms");
+    frame.reset();
+}
+
+const bool registered = RegisterSection("bookwindow", BookWindow);
+
+} // namespace
+} // namespace corvane::bench

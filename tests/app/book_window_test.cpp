@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -336,6 +338,54 @@ TEST_F(BookWindowTest, PropertiesGoToTheBookTheRecordOrTheGroup)
     f->Contents()->List()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(f->PropertiesRoute(), PropertiesTarget::Record);
+}
+
+TEST_F(BookWindowTest, KeysMoveTheFocusAndEscapeDiscardsARename)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->resize(900, 500);
+    f->show();
+    QApplication::setActiveWindow(f);
+    BookGroup* people = Find(*f->Doc(), "Люди");
+    f->Tree()->SelectGroup(people);
+    f->Tree()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->Tree()->hasFocus());
+
+    QTest::keyClick(f->Tree(), Qt::Key_Tab);
+    EXPECT_TRUE(f->Contents()->List()->hasFocus());
+    QTest::keyClick(f->Contents()->List(), Qt::Key_Tab);
+    EXPECT_TRUE(f->Tree()->hasFocus());
+
+    // F2 edits the label; Enter confirms it.
+    QTest::keyClick(f->Tree(), Qt::Key_F2);
+    ASSERT_TRUE(f->Tree()->IsEditingLabel());
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QString::fromUtf8("Знакомые"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents(); // the delegate commits on a queued call
+    EXPECT_EQ(U(people->name), "Знакомые");
+
+    // The edit commands act on the edit field; Escape discards the edit.
+    QTest::keyClick(f->Tree(), Qt::Key_F2);
+    ASSERT_TRUE(f->Tree()->IsEditingLabel());
+    edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    CommandState state;
+    f->UpdateCommand(ID_EDIT_CLEAR, state);
+    EXPECT_TRUE(state.enabled);
+    edit->setText(QString::fromUtf8("Другое имя"));
+    EXPECT_TRUE(f->CancelEditing());
+    EXPECT_FALSE(f->Tree()->IsEditingLabel());
+    EXPECT_EQ(U(people->name), "Знакомые");
+    EXPECT_FALSE(f->CancelEditing());
+
+    // The root's label is the book's title and cannot be edited.
+    f->Tree()->SelectGroup(f->Doc()->Root());
+    QTest::keyClick(f->Tree(), Qt::Key_F2);
+    EXPECT_FALSE(f->Tree()->IsEditingLabel());
+    EXPECT_EQ(f->Tree()->Model()->IndexOf(f->Doc()->Root()).data().toString().toStdString(), "book.cvb");
 }
 
 // ---- the records list ------------------------------------------------------------------

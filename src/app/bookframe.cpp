@@ -162,9 +162,13 @@ CCorvaneFrame::CCorvaneFrame(std::unique_ptr<CCorvaneDoc> doc, QWidget* parent)
 
     if (!Settings().showNavPane)
         nav_->hide();
+    // Showing the book as it was opened is no change of it, even though the
+    // list sorts the shown group's records.
+    const bool modified = doc_->IsModified();
     tree_->SyncSelection();
     if (!contents_->ShownGroup())
         OnGroupSelected(doc_->CurrentGroup());
+    doc_->SetModified(modified);
     UpdateCaption();
     setFocusProxy(tree_);
 }

@@ -607,7 +607,9 @@ CContentsView::CContentsView(CCorvaneDoc* doc, CCorvaneFrame* frame, QWidget* pa
     model_ = new CRecordsModel(doc, s, this);
     list_ = new CRecordList(frame, this);
     QFont font(s.noteFont.empty() ? list_->font().family() : ToQ(s.noteFont));
-    font.setPixelSize(std::max(8, s.noteFontSize));
+    // The stored size is the character cell's height; the em is about
+    // five sixths of it.
+    font.setPixelSize(std::max(8, (s.noteFontSize * 5 + 3) / 6));
     if (s.noteFontWeight >= 600)
         font.setBold(true);
     list_->previewFont = font;

@@ -137,13 +137,21 @@ struct WideBytes {
 // slot remembers a prefix [0, known) whose positions are all >= knownMin;
 // while knownMin is inside the window, that prefix holds nothing stale and
 // the walk starts after it.
-constexpr uint32_t kInline = 12;
+//
+// A full chain (limit + 1 positions) takes every insertion over its oldest
+// position among the first `limit`. When those are in ascending order read
+// round from some index (as they become by such insertions), the oldest is
+// at that index and the next oldest follows it: the slot keeps the index
+// while the order holds.
+constexpr uint32_t kInline = 11;
 
 struct alignas(64) ChainSlot {
     uint32_t* entries;
     uint32_t knownMin;
     uint16_t count;
     uint16_t known;
+    uint16_t oldestAt;
+    uint16_t ordered;   // full chain in round ascending order from oldestAt
     uint32_t inlineEntries[kInline];
 };
 static_assert(sizeof(ChainSlot) == 64);
@@ -173,6 +181,8 @@ struct BodyCompressor::State {
             slot.knownMin = 0;
             slot.count = 0;
             slot.known = 0;
+            slot.oldestAt = 0;
+            slot.ordered = 0;
         }
         stride = limit + 1;
         if (stride > kInline && large.size() < size_t(kBuckets) * stride)
@@ -264,9 +274,12 @@ struct BodyCompressor::State {
         } else if (p + kWide <= length) {
             // Candidates ranked by (length, earlier in the chain) packed in
             // one key, so the loop has no branch but its own.
+            // Once the longest possible match is found no later candidate
+            // can replace it.
             const WideBytes here(in + p);
             uint32_t bestKey = best << 9;
-            for (uint32_t i = 0, rank = 511; i < n; ++i, --rank) {
+            const uint32_t enough = kMaxMatch << 9;
+            for (uint32_t i = 0, rank = 511; i < n && bestKey < enough; ++i, --rank) {
                 const uint32_t q = chain[i];
                 const uint32_t len = std::min(here.CommonPrefix(in + q), p - q);
                 bestKey = std::max(bestKey, (len << 9) | rank);
@@ -302,6 +315,7 @@ struct BodyCompressor::State {
         uint32_t* chain = slot.entries;
         const uint32_t n = slot.count;
         if (n <= limit) {
+            slot.ordered = 0; // set again once the chain is full
             // The walk ends at the first stale position or at the end.
             // Start after the known prefix while it is all inside the window
             // (computed without a branch: it goes either way often).
@@ -331,18 +345,34 @@ struct BodyCompressor::State {
             return;
         }
         // A full chain (limit + 1 positions): the walk stops after `limit`.
+        // (Raising one position keeps the known prefix's bound true.)
+        if (slot.ordered && chain[0] >= windowStart) {
+            // Stale positions would be the oldest ones, from oldestAt on; as
+            // index 0 is live they do not wrap round, so the walk would stop
+            // at oldestAt, stale or not.
+            const uint32_t at = slot.oldestAt;
+            chain[at] = p;
+            slot.oldestAt = static_cast<uint16_t>(at + 1 == limit ? 0 : at + 1);
+            return;
+        }
         uint32_t oldest = 0;
+        uint32_t descents = chain[limit - 1] > chain[0];
         for (uint32_t i = 0; i < limit; ++i) {
             const uint32_t q = chain[i];
             if (q < windowStart) {
-                oldest = i;
-                break;
+                chain[i] = p;
+                slot.ordered = 0;
+                return;
             }
             if (q < chain[oldest])
                 oldest = i;
+            if (i > 0)
+                descents += chain[i - 1] > q;
         }
         chain[oldest] = p;
-        slot.known = 0;
+        // Ascending round from `oldest` before, so from the next index now.
+        slot.ordered = descents <= 1;
+        slot.oldestAt = static_cast<uint16_t>(oldest + 1 == limit ? 0 : oldest + 1);
     }
 
     // Appends the low n bits of v (n <= 18). Whenever 32 bits are pending the

@@ -279,6 +279,162 @@ Bytes Repeat(const std::string& unit, size_t size)
     return out;
 }
 
+// --- The coding rules written out plainly ------------------------------------
+
+// A slow encoder that follows the rules step by step (linked chains of
+// nodes, a bit writer taking one bit at a time), as an oracle for the real
+// one, whose chains and writer are arranged for speed.
+class PlainEncoder {
+public:
+    int Compress(const Bytes& in, int level, Bytes& out)
+    {
+        in_ = &in;
+        out.clear();
+        out_ = &out;
+        acc_ = 0;
+        bits_ = 0;
+        nodes_.clear();
+        std::fill(std::begin(heads_), std::end(heads_), -1);
+        const uint32_t n = static_cast<uint32_t>(in.size());
+        if (n < 32)
+            return CodecRefused;
+        limit_ = level == 1 ? 4 : level == 2 ? 16 : level == 3 ? 64 : level == 4 ? 256 : 1;
+        for (char c : std::string("JB01"))
+            put(static_cast<uint8_t>(c), 8);
+        put(n >> 16, 16);
+        put(n & 0xFFFF, 16);
+        uint32_t pos = 0;
+        while (pos < n) {
+            if (out.size() >= n - 16)
+                return CodecRefused;
+            const uint32_t s = pos;
+            uint32_t d1, d2 = 0, l2 = 0;
+            const uint32_t l1 = search(s, d1);
+            if (s + 1 < n)
+                l2 = search(s + 1, d2);
+            if (d1 == 0 && d2 == 0) {
+                literal(in[s]);
+                pos = s + 1;
+            } else if (l1 < l2) {
+                literal(in[s]);
+                match(d2, l2);
+                pos = s + 1 + l2;
+            } else {
+                match(d1, l1);
+                pos = s + l1;
+            }
+            for (uint32_t p = s; p < pos; ++p)
+                insert(p, windowStart(s));
+        }
+        put(0, 16);
+        acc_ <<= (32 - bits_);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<uint8_t>(acc_ >> shift));
+        return CodecOk;
+    }
+
+private:
+    struct Node {
+        uint32_t pos;
+        int next;
+    };
+
+    static uint32_t windowStart(uint32_t p) { return p >= 8194 ? p - 8194 : 0; }
+
+    void put(uint32_t v, int n)
+    {
+        for (int i = n - 1; i >= 0; --i) {
+            acc_ = (acc_ << 1) | ((v >> i) & 1u);
+            if (++bits_ == 32) {
+                out_->push_back(static_cast<uint8_t>(acc_ >> 24));
+                out_->push_back(static_cast<uint8_t>(acc_ >> 16));
+                bits_ = 16;
+            }
+        }
+    }
+    void literal(uint8_t b)
+    {
+        put(0, 1);
+        put(b, 8);
+    }
+    void match(uint32_t d, uint32_t l)
+    {
+        put(1, 1);
+        put(d - 3, 13);
+        put(l - 3, 4);
+    }
+
+    uint32_t search(uint32_t p, uint32_t& dist)
+    {
+        const Bytes& in = *in_;
+        uint32_t best = 2;
+        dist = 0;
+        int* link = &heads_[BucketOf(in, p)];
+        while (*link >= 0) {
+            Node& node = nodes_[static_cast<size_t>(*link)];
+            if (node.pos < windowStart(p)) {
+                *link = node.next; // unlinked
+                continue;
+            }
+            const uint32_t q = node.pos;
+            const uint32_t cap = std::min<uint32_t>({p - q, static_cast<uint32_t>(in.size()) - p, 18});
+            uint32_t len = 0;
+            while (len < cap && in[q + len] == in[p + len])
+                ++len;
+            if (len > best) {
+                best = len;
+                dist = p - q;
+            }
+            link = &node.next;
+        }
+        return best;
+    }
+
+    void insert(uint32_t p, uint32_t w)
+    {
+        int* head = &heads_[BucketOf(*in_, p)];
+        if (*head < 0) {
+            *head = add(p);
+            return;
+        }
+        uint32_t visited = 0;
+        int oldest = -1;
+        for (int i = *head;;) {
+            ++visited;
+            if (nodes_[static_cast<size_t>(i)].pos < w) {
+                nodes_[static_cast<size_t>(i)].pos = p;
+                return;
+            }
+            if (oldest < 0 || nodes_[static_cast<size_t>(i)].pos < nodes_[static_cast<size_t>(oldest)].pos)
+                oldest = i;
+            if (nodes_[static_cast<size_t>(i)].next < 0) {
+                const int added = add(p);
+                nodes_[static_cast<size_t>(i)].next = added;
+                return;
+            }
+            if (visited == limit_) {
+                nodes_[static_cast<size_t>(oldest)].pos = p;
+                return;
+            }
+            i = nodes_[static_cast<size_t>(i)].next;
+        }
+    }
+
+    int add(uint32_t p)
+    {
+        nodes_.push_back(Node{p, -1});
+        return static_cast<int>(nodes_.size() - 1);
+    }
+
+    const Bytes* in_ = nullptr;
+    Bytes* out_ = nullptr;
+    uint32_t acc_ = 0;
+    int bits_ = 0;
+    uint32_t limit_ = 1;
+    std::vector<Node> nodes_;
+    int heads_[4096];
+};
+
 // --- Running the coder -------------------------------------------------------
 
 constexpr uint8_t kGuard = 0xA5;
@@ -446,6 +602,81 @@ TEST(CodecEncoder, StreamsFollowTheFormatRules)
             Bytes out;
             ASSERT_EQ(Compress(coder, c.in, level, out), CodecOk);
             ExpectWellFormed(c.in, out);
+        }
+    }
+}
+
+// Runs, sparse noise and periodic patterns fill chains to their limit and let
+// positions go stale inside them; text and record-like bytes are the usual
+// case.
+Bytes SparseNoise(size_t size, size_t every, uint32_t seed)
+{
+    Lcg rng(seed);
+    Bytes out(size, 0);
+    for (size_t i = rng.next() % every; i < size; i += 1 + rng.next() % (2 * every))
+        out[i] = static_cast<uint8_t>(rng.next());
+    return out;
+}
+
+Bytes MutatedPattern(size_t size, size_t period, size_t every, uint32_t seed)
+{
+    Lcg rng(seed);
+    Bytes unit(period);
+    for (auto& b : unit)
+        b = static_cast<uint8_t>('a' + rng.next() % 4);
+    Bytes out(size);
+    for (size_t i = 0; i < size; ++i)
+        out[i] = rng.next() % every == 0 ? static_cast<uint8_t>(rng.next()) : unit[i % period];
+    return out;
+}
+
+Bytes Segments(size_t size, uint32_t seed)
+{
+    Lcg rng(seed);
+    Bytes out;
+    while (out.size() < size) {
+        const size_t length = 1 + rng.next() % 12000;
+        const uint8_t base = static_cast<uint8_t>(rng.next() % 3);
+        const size_t period = 1 + rng.next() % 9;
+        for (size_t j = 0; j < length; ++j)
+            out.push_back(static_cast<uint8_t>(base + (j % period == 0)));
+    }
+    out.resize(size);
+    return out;
+}
+
+TEST(CodecEncoder, MatchesThePlainRulesByteForByte)
+{
+    struct Case {
+        const char* what;
+        Bytes in;
+    };
+    const Case cases[] = {
+        {"text", RussianText(60000, 51)},
+        {"short text", RussianText(700, 52)},
+        {"binary", Binary(40000, 53)},
+        {"zeros", Bytes(30000, 0)},
+        {"sparse noise", SparseNoise(60000, 300, 54)},
+        {"dense noise", SparseNoise(30000, 20, 55)},
+        {"pattern, rare changes", MutatedPattern(50000, 37, 2000, 56)},
+        {"pattern, frequent changes", MutatedPattern(30000, 5, 40, 57)},
+        {"segments", Segments(80000, 58)},
+        {"random", Random(3000, 59)},
+        {"34 equal bytes", Bytes(34, 'x')},
+        {"40 bytes of a pattern", Repeat("abcde", 40)},
+    };
+    BodyCompressor coder;
+    PlainEncoder plain;
+    for (const Case& c : cases) {
+        for (int level : {-1, 0, 1, 2, 3, 4, 5}) {
+            SCOPED_TRACE(std::string(c.what) + ", level " + std::to_string(level));
+            Bytes expected, got;
+            const int r = plain.Compress(c.in, level, expected);
+            ASSERT_EQ(Compress(coder, c.in, level, got), r);
+            if (r == CodecOk) {
+                ASSERT_EQ(got.size(), expected.size());
+                EXPECT_TRUE(got == expected);
+            }
         }
     }
 }

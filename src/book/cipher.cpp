@@ -99,10 +99,13 @@ void TextCipher::Transform(char* data, size_t length)
     if (stream_.size() < length)
         Extend(length < 4096 ? 4096 : length);
     const uint8_t* ks = stream_.data();
+    auto* bytes = reinterpret_cast<uint8_t*>(data);
+    // Written as a select rather than a conditional store so that the
+    // compiler can vectorise it.
     for (size_t i = 0; i < length; ++i) {
-        const uint8_t r = static_cast<uint8_t>(data[i]) ^ ks[i];
-        if (r != 0)
-            data[i] = static_cast<char>(r);
+        const uint8_t d = bytes[i];
+        const uint8_t r = d ^ ks[i];
+        bytes[i] = r ? r : d;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/gui/mail.h"
 #include "support/testsupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QMimeData>
 #include <QLineEdit>
@@ -466,6 +467,48 @@ TEST_F(BookWindowTest, RecordActionsUseOneLinkOpener)
     Find(*f->Doc(), "Люди")->records[3].info = "https://example.org/";
     EXPECT_FALSE(f->Contents()->OpenLinkOfRow(3));
     EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(BookWindowTest, ModelsStayConsistentThroughTreeAndRecordChanges)
+{
+    settings().useTrash = 1;
+    CCorvaneFrame* a = Open(SampleDoc("a.cvb"));
+    CCorvaneFrame* b = Open(SampleDoc("b.cvb"));
+    // The testers check every signal and index of the models (a fault aborts).
+    QAbstractItemModelTester treeA(a->Tree()->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester treeB(b->Tree()->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester listA(a->Contents()->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    BookGroup* people = Find(*a->Doc(), "Люди");
+    a->Tree()->SelectGroup(people);
+    a->OnCommand(ID_ADD_GROUP);
+    a->OnCommand(ID_ADD_RTF_GROUP);
+    EXPECT_TRUE(a->Contents()->ShowsRtf());
+    a->Tree()->SelectGroup(people);
+    EXPECT_FALSE(a->Contents()->ShowsRtf());
+    SelectRows(a, {0, 1});
+    answers = {MsgResult::Yes};
+    a->OnCommand(ID_EDIT_CLEAR);
+    EXPECT_EQ(a->Contents()->Model()->rowCount(), 2);
+    a->OnCommand(ID_GROUP_COPY);
+    b->Tree()->SelectGroup(b->Doc()->Root());
+    b->OnCommand(ID_GROUP_PASTE);
+    // Deleting the group the list shows: the tree, the list and the book
+    // agree on the group selected instead.
+    a->Tree()->SelectGroup(people);
+    answers = {MsgResult::Yes};
+    a->OnCommand(ID_DELETE_GROUP);
+    EXPECT_FALSE(ContainsGroup(*a->Doc(), people));
+    EXPECT_NE(a->Contents()->ShownGroup(), nullptr);
+    EXPECT_EQ(a->Contents()->ShownGroup(), a->Doc()->CurrentGroup());
+    EXPECT_EQ(a->Tree()->SelectedGroup(), a->Doc()->CurrentGroup());
+    answers = {MsgResult::Yes};
+    a->OnCommand(ID_EMPTY_TRASH);
+    // The pasted copy in b kept its records although a's group is gone.
+    BookGroup* pasted = b->Doc()->Root()->children.back().get();
+    EXPECT_EQ(U(pasted->name), "Люди");
+    EXPECT_EQ(pasted->LiveRecordCount(), 2u);
+    EXPECT_EQ(pasted->children.size(), 1u); // the RTF group went below the new group
 }
 
 // ---- drag and drop ---------------------------------------------------------------------

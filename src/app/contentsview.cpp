@@ -632,10 +632,10 @@ CContentsView::CContentsView(CCorvaneDoc* doc, CCorvaneFrame* frame, QWidget* pa
         list_->header()->resizeSection(int(c), w);
     }
     addWidget(list_);
-    rtfPlace_ = new QLabel(ToQ(Cp("Группа RTF: редактор форматированного текста появится в одной из следующих версий.")), this);
-    rtfPlace_->setAlignment(Qt::AlignCenter);
-    rtfPlace_->setWordWrap(true);
+    // The place of the rich-text editor: empty and disabled until it exists.
+    rtfPlace_ = new QLabel(this);
     rtfPlace_->setEnabled(false);
+    rtfPlace_->setFrameShape(QFrame::StyledPanel);
     addWidget(rtfPlace_);
     connect(model_, &CRecordsModel::shortcutDropped, this, [this] {
         if (frame_)

@@ -674,6 +674,21 @@ TEST_F(BookWindowTest, ClipboardsWorkAcrossTwoBooks)
     EXPECT_EQ(archiveB->children[0]->LiveRecordCount(), 3u);
     EXPECT_EQ(b->Tree()->SelectedGroup(), archiveB->children[0].get());
 
+    // The calendar: copied from one book, appended to the other.
+    CalendarEntry entry;
+    entry.name = Cp("Встреча");
+    a->Doc()->calendar.Append(entry);
+    entry.deleted = 1;
+    a->Doc()->calendar.Append(entry);
+    b->UpdateCommand(ID_CALENDAR_PASTE, state);
+    EXPECT_FALSE(state.enabled);
+    a->OnCommand(ID_CALENDAR_COPY);
+    b->Doc()->SetModified(false);
+    b->OnCommand(ID_CALENDAR_PASTE);
+    ASSERT_EQ(b->Doc()->calendar.entries.size(), 1u);
+    EXPECT_EQ(U(b->Doc()->calendar.entries[0].name), "Встреча");
+    EXPECT_TRUE(b->Doc()->IsModified());
+
     // Closing the source book forgets the copied group.
     frames.erase(frames.begin());
     b->UpdateCommand(ID_GROUP_PASTE, state);

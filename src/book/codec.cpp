@@ -62,11 +62,9 @@ inline uint64_t Load64(const uint8_t* p)
 
 inline uint64_t LoadBigEndian64(const uint8_t* p)
 {
-    const uint64_t v = Load64(p);
-    if constexpr (std::endian::native == std::endian::little)
-        return __builtin_bswap64(v);
-    else
-        return v;
+    // Compilers turn this into one load and a byte swap.
+    return (uint64_t(p[0]) << 56) | (uint64_t(p[1]) << 48) | (uint64_t(p[2]) << 40) | (uint64_t(p[3]) << 32)
+        | (uint64_t(p[4]) << 24) | (uint64_t(p[5]) << 16) | (uint64_t(p[6]) << 8) | uint64_t(p[7]);
 }
 
 // Index of the first differing byte of two 8-byte loads, given their
@@ -113,8 +111,9 @@ struct WideBytes {
             _mm_movemask_epi8(_mm_cmpeq_epi8(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)))));
         const uint32_t eqHi = static_cast<uint32_t>(
             _mm_movemask_epi8(_mm_cmpeq_epi8(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + kMaxMatch - 16)))));
-        // Bits 18 and up of `unequal` are set, so the count stops at 18.
-        const uint32_t unequal = ~(eqLo | (eqHi << 2));
+        // Bits 18 and up of `unequal` are set anyway, so the count stops at
+        // 18; setting bit 18 again tells the compiler it is never zero.
+        const uint32_t unequal = ~(eqLo | (eqHi << 2)) | (1u << kMaxMatch);
         return static_cast<uint32_t>(std::countr_zero(unequal));
     }
 };
@@ -187,6 +186,7 @@ struct BodyCompressor::State {
         stride = limit + 1;
         if (stride > kInline && large.size() < size_t(kBuckets) * stride)
             large.resize(size_t(kBuckets) * stride);
+        hashedTo = 0;
     }
 
     // Bucket of position p. The last two positions lack one or two bytes of
@@ -431,7 +431,6 @@ int BodyCompressor::Compress(const uint8_t* input, size_t length, uint8_t* outpu
     st.acc = 0;
     st.pending = 0;
     st.Reset();
-    st.hashedTo = 0;
 
     // Refusal happens while the output count is below length - 16, and one
     // step writes at most 27 bits (4 bytes), the end 6 bytes more: the

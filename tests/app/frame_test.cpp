@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -241,14 +242,17 @@ TEST_F(FrameTest, TrayIconComesBackWhenTheTrayReturns)
                                    QString::fromUtf8("&Поиск..."),
                                    QString::fromUtf8("&О программе...")}));
 
+    QPointer<platform::CTrayIcon> guard(first);
     Frame().OnTrayWatchTick(); // still there: nothing happens
-    EXPECT_EQ(Frame().Tray(), first);
+    EXPECT_FALSE(guard.isNull());
     app::CMainFrame::OverrideTrayAvailable(false);
     Frame().OnTrayWatchTick();
+    EXPECT_FALSE(guard.isNull());
     app::CMainFrame::OverrideTrayAvailable(true);
-    Frame().OnTrayWatchTick();
-    EXPECT_NE(Frame().Tray(), nullptr);
-    EXPECT_NE(Frame().Tray(), first);
+    Frame().OnTrayWatchTick(); // back: the icon is made again
+    EXPECT_TRUE(guard.isNull());
+    ASSERT_NE(Frame().Tray(), nullptr);
+    EXPECT_EQ(Frame().Tray()->toolTip(), QString::fromUtf8("Corvane v2.5.3"));
 }
 
 } // namespace

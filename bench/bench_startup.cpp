@@ -89,12 +89,12 @@ void Startup(Context& ctx)
         return;
     }
     Report("bare Qt window shown", floor * 1000, "ms");
-    Report("corvane without a book", empty * 1000, "ms", empty / floor, "the bare Qt window (target 1.5)");
+    Report("corvane without a book", empty * 1000, "ms", floor * 1000, "the bare Qt window (target 1.5)");
     Report("corvane with the " + std::to_string(ctx.plainFile.size() / 1000000) + " MB book", large * 1000, "ms",
-           large / floor, "the bare Qt window");
+           floor * 1000, "the bare Qt window");
     if (ctx.plainLoadSeconds > 0)
         Report("corvane with the book, less the core's load time", (large - ctx.plainLoadSeconds) * 1000, "ms",
-               (large - ctx.plainLoadSeconds) / floor, "the bare Qt window");
+               floor * 1000, "the bare Qt window");
 }
 
 #else

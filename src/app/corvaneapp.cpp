@@ -96,6 +96,20 @@ bool CCorvaneApp::InitInstance(const StartOptions& options)
 {
     exited_ = false;
     startOptions_ = options;
+    if (options.quitWhenShown) {
+        // A timing run: nobody is there to answer. Questions get the answer
+        // that changes nothing, passwords are not given.
+        SetMessageHook([](const MessageRequest& request) {
+            switch (request.buttons) {
+            case MsgButtons::Ok: return MsgResult::Ok;
+            case MsgButtons::OkCancel: return MsgResult::Cancel;
+            case MsgButtons::YesNo:
+            case MsgButtons::YesNoCancel: return MsgResult::No;
+            }
+            return MsgResult::Cancel;
+        });
+        SetPasswordHook([](const std::string&, std::string&) { return false; });
+    }
     // No operating-system version check here: see platform/gui/shell.h.
     platform::RegisterFileType();
     LoadSettings();

@@ -46,13 +46,21 @@ int OpenBookForTool(const std::string& path, CCorvaneDoc& doc, Args& args)
 {
     std::string password;
     const bool given = TakeOption(args, "--password", password);
+    return OpenBookForTool(path, doc, given ? &password : nullptr);
+}
+
+int OpenBookForTool(const std::string& path, CCorvaneDoc& doc, const std::string* given)
+{
     BookHeader header;
     if (BookResult r = ReadBookHeader(path, header); !r)
         return Error(r.message);
     if (header.NeedsPassword()) {
-        if (!given && !AskPassword("Password for " + path + ": ", password))
+        std::string password;
+        if (given)
+            password = Arg(*given);
+        else if (!AskPassword("Password for " + path + ": ", password))
             return Error(Cp("Книга защищена паролем: укажите --password."));
-        if (!header.PasswordMatches(given ? Arg(password) : password))
+        if (!header.PasswordMatches(password))
             return Error(Cp("Неверный пароль."));
     }
     if (BookResult r = LoadBook(path, doc); !r)

@@ -9,6 +9,9 @@ namespace corvane::tool {
 // when the book is protected and no password was given). Returns 0 or the
 // exit code to end with (after printing the error).
 int OpenBookForTool(const std::string& path, CCorvaneDoc& doc, Args& args);
+// The same with the --password value already taken out of the arguments
+// (nullptr: none was given).
+int OpenBookForTool(const std::string& path, CCorvaneDoc& doc, const std::string* password);
 
 // Reads a password from the terminal without echo; false without a terminal.
 bool AskPassword(const std::string& prompt, std::string& password);

@@ -272,11 +272,8 @@ int Dump(Args args)
     const bool hasPassword = TakeOption(args, "--password", password);
     if (args.size() != 1)
         return UsageError("dump takes one FILE");
-    if (hasPassword)
-        args.insert(args.end(), {"--password", password});
     CCorvaneDoc doc;
-    const std::string path = args[0];
-    if (int rc = OpenBookForTool(path, doc, args))
+    if (int rc = OpenBookForTool(args[0], doc, hasPassword ? &password : nullptr))
         return rc;
     if (json) {
         std::fputs(DumpJson(doc).c_str(), stdout);
@@ -293,11 +290,8 @@ int Check(Args args)
     const bool hasPassword = TakeOption(args, "--password", password);
     if (args.size() != 1)
         return UsageError("check takes one FILE");
-    if (hasPassword)
-        args.insert(args.end(), {"--password", password});
     CCorvaneDoc doc;
-    const std::string path = args[0];
-    if (int rc = OpenBookForTool(path, doc, args))
+    if (int rc = OpenBookForTool(args[0], doc, hasPassword ? &password : nullptr))
         return rc;
     size_t groups = 0, records = 0;
     doc.ForEachGroup([&](BookGroup& g) {
@@ -321,11 +315,8 @@ int Convert(Args args)
     if (setVersion && version != "1" && version != "2")
         return UsageError("--version must be 1 or 2");
     const std::string in = args[0], out = args[1];
-    Args open = {in};
-    if (hasPassword)
-        open.insert(open.end(), {"--password", password});
     CCorvaneDoc doc;
-    if (int rc = OpenBookForTool(in, doc, open))
+    if (int rc = OpenBookForTool(in, doc, hasPassword ? &password : nullptr))
         return rc;
     if (setVersion)
         doc.version = static_cast<uint16_t>(version == "2" ? 2 : 1);

@@ -101,11 +101,8 @@ int Agenda(Args args)
     long days = 1;
     if (hasDays && !ParseNumber(daysText, 1, 3660, days))
         return UsageError("--days must be a number from 1 to 3660");
-    if (hasPassword)
-        args.insert(args.end(), {"--password", password});
     CCorvaneDoc doc;
-    const std::string path = args[0];
-    if (int rc = OpenBookForTool(path, doc, args))
+    if (int rc = OpenBookForTool(args[0], doc, hasPassword ? &password : nullptr))
         return rc;
     const auto agenda = MakeAgenda(doc.calendar, first, static_cast<int>(days));
     for (size_t d = 0; d < agenda.size(); ++d) {

@@ -15,10 +15,6 @@ using corvane::test::TempDir;
 
 namespace {
 
-struct QuietDiagnostics {
-    QuietDiagnostics() { SetBookDiagnostics([](const std::string&) {}); }
-    ~QuietDiagnostics() { SetBookDiagnostics({}); }
-};
 
 // Everything a save keeps, as one comparable text.
 std::string Describe(const CCorvaneDoc& doc)
@@ -62,7 +58,7 @@ class BookRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(BookRoundTrip, SaveThenLoadKeepsEverything)
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     FixedClock clock(MakeTime(2026, 12, 12, 10, 30));
     ScopedClock useClock(clock);
     const auto& c = GetParam();
@@ -221,7 +217,7 @@ TEST(BookFile, LoadsABookWrittenFromTheByteTables)
 
 TEST(BookFile, PlainBookShowsItsTextsAndMarkersAsPlainBytes)
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     CCorvaneDoc doc;
     test::FillSampleBook(doc);
     const std::string f = SerializeBook(doc);
@@ -269,7 +265,7 @@ TEST(BookFile, SignatureAndVersionChecks)
 
 TEST(BookFile, EveryTruncationFailsCleanlyAndLeavesTheDocumentAlone)
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     for (uint16_t version : {1, 2})
         for (const char* password : {"", "pw"}) {
             CCorvaneDoc doc;
@@ -333,7 +329,7 @@ TEST(BookFile, CorruptLengthsAndCountsGiveErrorsWithoutHugeAllocations)
 
 TEST(BookFile, CompressedBodyIsFoundFromTheEndAndCheckedBeforeUse)
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     CCorvaneDoc doc;
     test::FillSampleBook(doc);
     doc.Root()->children[0]->records[0].info += std::string(3000, 'z');
@@ -380,7 +376,7 @@ TEST(BookFile, TinyCompressedBookIsStoredPlainButStaysVersion2)
 
 TEST(BookFile, MarkerProbesDoNotConsumeWhatDoesNotMatch)
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     CCorvaneDoc doc;
     test::FillSampleBook(doc);
     doc.hasCalendar = false;
@@ -402,7 +398,7 @@ TEST(BookFile, MarkerProbesDoNotConsumeWhatDoesNotMatch)
 
 TEST(BookFile, SaveReplacesTheFileOnlyWhenTheNewOneIsWritten)
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     TempDir dir;
     CCorvaneDoc doc;
     test::FillSampleBook(doc);
@@ -433,7 +429,7 @@ TEST(BookFile, SaveReplacesTheFileOnlyWhenTheNewOneIsWritten)
 
 TEST(BookFile, ExportedGroupLoadsAsTheOnlyGroupOfANewBook)
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     TempDir dir;
     CCorvaneDoc doc;
     test::FillSampleBook(doc);
@@ -469,7 +465,7 @@ TEST(BookFile, ExportedGroupLoadsAsTheOnlyGroupOfANewBook)
 
 TEST(BookFile, ProgressCountsGroupsUpToTheItemCount)
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     CCorvaneDoc doc;
     test::FillSampleBook(doc);
     std::vector<std::pair<size_t, size_t>> seen;

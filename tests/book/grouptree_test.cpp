@@ -19,35 +19,6 @@ namespace {
 
 // ---- helpers ------------------------------------------------------------------
 
-// A group and its subtree as one line: name[type](records){children};
-// deleted records carry a "~".
-std::string Render(const BookGroup& g)
-{
-    std::string s = Cp1251ToUtf8(g.name) + "[" + std::to_string(static_cast<int>(g.type)) + "]";
-    if (!g.records.empty()) {
-        s += "(";
-        for (size_t i = 0; i < g.records.size(); ++i)
-            s += (i ? "," : "") + Cp1251ToUtf8(g.records[i].heading) + (g.records[i].deleted ? "~" : "");
-        s += ")";
-    }
-    if (!g.children.empty()) {
-        s += "{";
-        for (size_t i = 0; i < g.children.size(); ++i)
-            s += (i ? " " : "") + Render(*g.children[i]);
-        s += "}";
-    }
-    return s;
-}
-
-// The whole tree below the root.
-std::string Tree(const CCorvaneDoc& doc)
-{
-    std::string s;
-    for (const auto& c : doc.Root()->children)
-        s += (s.empty() ? "" : " ") + Render(*c);
-    return s;
-}
-
 // Every group and record id of the book is distinct and below the counter.
 void ExpectIdsFresh(const CCorvaneDoc& doc)
 {
@@ -156,7 +127,7 @@ TEST(GroupTreeAdd, NamesByItemCountAndAppendsBelowTheGivenGroup)
     BookGroup* rtf = AddNewRtfGroup(book.doc);
     ASSERT_NE(rtf, nullptr);
     EXPECT_EQ(rtf->type, GroupType::RtfNote);
-    EXPECT_EQ(Tree(book.doc), "Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт){Класс[2]} "
+    EXPECT_EQ(test::RenderTree(book.doc), "Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт){Класс[2]} "
                               "Группа7[2]{Группа8[8]}} Заметки[4] Текст RTF[8] Корзина[9]");
     ExpectIdsFresh(book.doc);
 }
@@ -274,7 +245,7 @@ TEST(GroupTreeDelete, FollowsTheQuestionsAndTheTrashRules)
         EXPECT_EQ(DeleteGroup(book.doc, *book(c.victim), c.settings, q), c.deleted);
         EXPECT_EQ(q.asked, c.asked);
         EXPECT_TRUE(q.AllUsed());
-        EXPECT_EQ(Tree(book.doc), c.tree);
+        EXPECT_EQ(test::RenderTree(book.doc), c.tree);
         EXPECT_EQ(book.doc.IsModified(), c.deleted);
         if (c.deleted && std::string(c.victim) != "Корзина" && book("Корзина")) {
             EXPECT_EQ(book.doc.Slot(SpecialSlot::Trash), book("Корзина"));
@@ -289,7 +260,7 @@ TEST(GroupTreeDelete, NeverDeletesTheRootAndNeverCopiesFromInsideTheTrash)
     Script none;
     EXPECT_FALSE(DeleteGroup(book.doc, *book.doc.Root(), {}, none));
     EXPECT_TRUE(none.asked.empty());
-    EXPECT_EQ(Tree(book.doc), kSampleTree);
+    EXPECT_EQ(test::RenderTree(book.doc), kSampleTree);
 
     // Move Друзья into the trash, then delete its copy and its copy's child.
     Script yes {Answer::Yes};
@@ -298,10 +269,10 @@ TEST(GroupTreeDelete, NeverDeletesTheRootAndNeverCopiesFromInsideTheTrash)
     ASSERT_EQ(trash->children.size(), 1u);
     Script yes2 {Answer::Yes};
     ASSERT_TRUE(DeleteGroup(book.doc, *trash->children[0]->children[0], {}, yes2)); // Школа in the trash
-    EXPECT_EQ(Tree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор,удалённая~)}");
+    EXPECT_EQ(test::RenderTree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор,удалённая~)}");
     Script yes3 {Answer::Yes};
     ASSERT_TRUE(DeleteGroup(book.doc, *trash->children[0], {}, yes3));
-    EXPECT_EQ(Tree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9]");
+    EXPECT_EQ(test::RenderTree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9]");
 }
 
 TEST(GroupTreeDelete, ATrashInsideTheGroupGoesWithItAndALostTrashCopyStopsTheDelete)
@@ -314,7 +285,7 @@ TEST(GroupTreeDelete, ATrashInsideTheGroupGoesWithItAndALostTrashCopyStopsTheDel
     Script yes {Answer::Yes};
     ASSERT_TRUE(DeleteGroup(doc, *outer, {}, yes));
     EXPECT_EQ(yes.asked, (std::vector<std::string> {"Удалить группу \"Внешняя\"?"}));
-    EXPECT_EQ(Tree(doc), "Другая[2]");
+    EXPECT_EQ(test::RenderTree(doc), "Другая[2]");
     EXPECT_EQ(doc.Slot(SpecialSlot::Trash), nullptr);
 
     // A group too deep to be copied into the trash is not deleted without
@@ -332,7 +303,7 @@ TEST(GroupTreeDelete, ATrashInsideTheGroupGoesWithItAndALostTrashCopyStopsTheDel
     EXPECT_FALSE(deep.IsModified());
     Script yes3 {Answer::Yes};
     EXPECT_TRUE(DeleteGroup(deep, *top, {false, true}, yes3)); // without the trash it goes
-    EXPECT_EQ(Tree(deep), "Корзина[9]");
+    EXPECT_EQ(test::RenderTree(deep), "Корзина[9]");
 }
 
 TEST(GroupTreeDelete, BreaksShortcutsClearsSlotsAndTheCopySourceOfTheWholeSubtree)
@@ -363,7 +334,7 @@ TEST(GroupTreeDelete, BreaksShortcutsClearsSlotsAndTheCopySourceOfTheWholeSubtre
     EXPECT_EQ(book.doc.shortcuts[0].target, nullptr);
     EXPECT_EQ(book.doc.shortcuts[1].deleted, 1);
     EXPECT_EQ(book.doc.shortcuts[2].deleted, 0);
-    EXPECT_EQ(Tree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор,удалённая~)"
+    EXPECT_EQ(test::RenderTree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор,удалённая~)"
                               "{Школа[2](Заметка,Сайт){Особые заметки[2]}}}");
     EXPECT_EQ(rec.events, (std::vector<std::string> {"inserted Корзина#0", "removed Tessaly#0", "shortcuts"}));
 
@@ -374,7 +345,7 @@ TEST(GroupTreeDelete, BreaksShortcutsClearsSlotsAndTheCopySourceOfTheWholeSubtre
     EXPECT_EQ(loaded.shortcuts[0].deleted, 0);
     ASSERT_NE(loaded.shortcuts[0].target, nullptr);
     EXPECT_EQ(Cp1251ToUtf8(loaded.shortcuts[0].target->name), "Заметки");
-    EXPECT_EQ(Tree(loaded), "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор)"
+    EXPECT_EQ(test::RenderTree(loaded), "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор)"
                             "{Школа[2](Заметка,Сайт){Особые заметки[2]}}}");
 }
 
@@ -415,7 +386,7 @@ TEST(GroupTreeTrash, EmptyingMarksRecordsAndRemovesTheGroupsBelow)
 
     Script yes2 {Answer::Yes};
     ASSERT_TRUE(EmptyTrash(book.doc, yes2, &clip));
-    EXPECT_EQ(Tree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9](Мусор~)");
+    EXPECT_EQ(test::RenderTree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9](Мусор~)");
     EXPECT_EQ(book.doc.CurrentGroup(), trash);
     EXPECT_TRUE(book.doc.IsModified());
     EXPECT_TRUE(clip.Empty());
@@ -449,7 +420,7 @@ TEST(GroupTreeTrash, EnsureTrashReusesOrCreatesOnlyWithUseTrash)
     EXPECT_EQ(yes.last.buttons, QuestionButtons::YesNo);
     EXPECT_EQ(trash->created, kNow);
     EXPECT_EQ(doc.Slot(SpecialSlot::Trash), trash);
-    EXPECT_EQ(Tree(doc), "Первая[2] Корзина[9]");
+    EXPECT_EQ(test::RenderTree(doc), "Первая[2] Корзина[9]");
     Script again;
     EXPECT_EQ(EnsureTrash(doc, {true, true}, again), trash);
     EXPECT_TRUE(again.asked.empty());
@@ -480,7 +451,7 @@ TEST(GroupTreeSpecial, AssigningASlotDemotesItsFormerGroup)
     ASSERT_TRUE(AssignSpecialGroup(doc, *notes, SpecialSlot::Archive));
     EXPECT_EQ(doc.Slot(SpecialSlot::Notes), nullptr);
     EXPECT_EQ(doc.Slot(SpecialSlot::Archive), notes);
-    EXPECT_EQ(Tree(doc), "Избранное[2] Заметки[7] Архив[2] Родные и близкие[6] Корзина[9] Pедактор - Группа RTF[8] "
+    EXPECT_EQ(test::RenderTree(doc), "Избранное[2] Заметки[7] Архив[2] Родные и близкие[6] Корзина[9] Pедактор - Группа RTF[8] "
                          "Работа[5]");
 
     // Not for the root, an RTF group or the trash; not into the trash slot.
@@ -488,7 +459,7 @@ TEST(GroupTreeSpecial, AssigningASlotDemotesItsFormerGroup)
     EXPECT_FALSE(AssignSpecialGroup(doc, *Find(doc, "Pедактор - Группа RTF"), SpecialSlot::Notes));
     EXPECT_FALSE(AssignSpecialGroup(doc, *Find(doc, "Корзина"), SpecialSlot::Notes));
     EXPECT_FALSE(AssignSpecialGroup(doc, *fav, SpecialSlot::Trash));
-    EXPECT_EQ(Tree(doc), "Избранное[2] Заметки[7] Архив[2] Родные и близкие[6] Корзина[9] Pедактор - Группа RTF[8] "
+    EXPECT_EQ(test::RenderTree(doc), "Избранное[2] Заметки[7] Архив[2] Родные и близкие[6] Корзина[9] Pедактор - Группа RTF[8] "
                          "Работа[5]");
 
     // Visiting selects the slot's group; an empty slot selects nothing.
@@ -513,7 +484,7 @@ TEST(GroupTreePaste, SpecialBecomesOrdinaryRtfStaysRtfRecordsKeepTheirMarks)
         ASSERT_TRUE(CopyGroupToClipboard(clip, book.doc, *book(name)));
         ASSERT_NE(PasteGroup(clip, book.doc, book("Школа")), nullptr) << name;
     }
-    EXPECT_EQ(Tree(book.doc),
+    EXPECT_EQ(test::RenderTree(book.doc),
               "Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт){Заметки[2] Текст RTF[8] Корзина[2] "
               "Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт){Заметки[2] Текст RTF[8] "
               "Корзина[2]}}}} Заметки[4] Текст RTF[8] Корзина[9]");
@@ -558,7 +529,7 @@ TEST(GroupTreePaste, IntoItselfOrADescendantCopiesEachChildOnce)
         GroupClipboard clip;
         ASSERT_TRUE(CopyGroupToClipboard(clip, doc, *a));
         ASSERT_NE(PasteGroup(clip, doc, Find(doc, c.target)), nullptr);
-        EXPECT_EQ(Tree(doc), c.tree);
+        EXPECT_EQ(test::RenderTree(doc), c.tree);
         ExpectIdsFresh(doc);
     }
 }
@@ -570,7 +541,7 @@ TEST(GroupTreePaste, AcrossTwoBooksTakesIdsFromTheTarget)
     BookGroup* inbox = AddGroup(target, nullptr, "Входящие");
     AddRecord(target, inbox, RecordKind::Note, "своя");
     target.SetModified(false);
-    const std::string sourceBefore = Tree(source.doc);
+    const std::string sourceBefore = test::RenderTree(source.doc);
     const int32_t sourceNext = source.doc.nextId;
 
     GroupClipboard clip;
@@ -578,12 +549,12 @@ TEST(GroupTreePaste, AcrossTwoBooksTakesIdsFromTheTarget)
     SelectGroup(target, *inbox);
     BookGroup* copy = PasteGroup(clip, target); // below the current group
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(Tree(target), "Входящие[2](своя){Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт)}}");
+    EXPECT_EQ(test::RenderTree(target), "Входящие[2](своя){Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт)}}");
     EXPECT_EQ(target.CurrentGroup(), copy);
     EXPECT_TRUE(target.IsModified());
     ExpectIdsFresh(target);
     EXPECT_EQ(target.nextId, 2 + 7); // 2 before, 2 groups and 5 records copied
-    EXPECT_EQ(Tree(source.doc), sourceBefore);
+    EXPECT_EQ(test::RenderTree(source.doc), sourceBefore);
     EXPECT_EQ(source.doc.nextId, sourceNext);
     EXPECT_FALSE(source.doc.IsModified());
 
@@ -597,7 +568,7 @@ TEST(GroupTreePaste, AcrossTwoBooksTakesIdsFromTheTarget)
     // The pasted copy survives a save and a load.
     CCorvaneDoc loaded;
     ASSERT_TRUE(LoadBookFromMemory(SerializeBook(target), loaded));
-    EXPECT_EQ(Tree(loaded), "Входящие[2](своя){Друзья[2](Иванова,ООО Вектор){Школа[2](Заметка,Сайт)}}");
+    EXPECT_EQ(test::RenderTree(loaded), "Входящие[2](своя){Друзья[2](Иванова,ООО Вектор){Школа[2](Заметка,Сайт)}}");
 }
 
 TEST(GroupTreePaste, RefusesTheRootAGoneSourceAndTooDeepANest)
@@ -613,7 +584,7 @@ TEST(GroupTreePaste, RefusesTheRootAGoneSourceAndTooDeepANest)
     EXPECT_FALSE(CanPasteGroup(clip));
     EXPECT_EQ(PasteGroup(clip, book.doc, book("Заметки")), nullptr);
     EXPECT_TRUE(clip.Empty());
-    EXPECT_EQ(Tree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9]");
+    EXPECT_EQ(test::RenderTree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9]");
 
     // A chain of 1000 groups pasted into its own end would be nested 2000
     // deep, which the book reader refuses; the paste is refused instead.
@@ -750,7 +721,7 @@ TEST(GroupTreeDrag, DropAndMoveByDrag)
         EXPECT_EQ(fixed.asked, c.asked);
         EXPECT_TRUE(fixed.AllUsed());
         EXPECT_EQ(r.sourceDeleted, c.sourceDeleted);
-        EXPECT_EQ(Tree(book.doc), c.tree);
+        EXPECT_EQ(test::RenderTree(book.doc), c.tree);
         const bool dropped = c.tree != kSampleTree;
         EXPECT_EQ(r.copy != nullptr, dropped);
         EXPECT_EQ(book.doc.IsModified(), dropped);
@@ -772,8 +743,8 @@ TEST(GroupTreeDrag, MoveBetweenBooksDeletesFromTheSourceBook)
     const GroupDropResult r =
         DropGroupOnGroup(target, *inbox, source.doc, *source("Друзья"), DropEffect::Move, {}, yes, &clip);
     EXPECT_TRUE(r.sourceDeleted);
-    EXPECT_EQ(Tree(target), "Входящие[2]{Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт)}}");
-    EXPECT_EQ(Tree(source.doc), "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор,удалённая~)"
+    EXPECT_EQ(test::RenderTree(target), "Входящие[2]{Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт)}}");
+    EXPECT_EQ(test::RenderTree(source.doc), "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор,удалённая~)"
                                 "{Школа[2](Заметка,Сайт)}}");
     EXPECT_TRUE(source.doc.IsModified());
     EXPECT_TRUE(clip.Empty());
@@ -929,7 +900,7 @@ TEST(GroupTreeExport, WritesTheGroupAndRefusesTheRootAndTheBooksOwnFile)
     EXPECT_FALSE(book.doc.IsModified());
     CCorvaneDoc loaded;
     ASSERT_TRUE(LoadBook(dir.file("friends.cvb"), loaded));
-    EXPECT_EQ(Tree(loaded), "Друзья[2](Иванова,ООО Вектор){Школа[2](Заметка,Сайт)}");
+    EXPECT_EQ(test::RenderTree(loaded), "Друзья[2](Иванова,ООО Вектор){Школа[2](Заметка,Сайт)}");
     EXPECT_TRUE(loaded.shortcuts.empty());
     EXPECT_FALSE(loaded.hasCalendar);
 }

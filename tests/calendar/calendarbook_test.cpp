@@ -16,10 +16,6 @@ using corvane::test::TempDir;
 
 namespace {
 
-struct QuietDiagnostics {
-    QuietDiagnostics() { SetBookDiagnostics([](const std::string&) {}); }
-    ~QuietDiagnostics() { SetBookDiagnostics({}); }
-};
 
 CalendarEntry PlannerEntry(int32_t recurrence, int day, int month, const char* utf8Name, int type = 0)
 {
@@ -79,7 +75,7 @@ class CalendarInBook : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(CalendarInBook, RoundTripsThroughSaveAndLoad)
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     FixedClock clock(MakeTime(2026, 12, 12, 10, 30));
     ScopedClock use(clock);
     TempDir dir;
@@ -121,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, CalendarInBook,
 // each entry with its integers unchanged and only its texts enciphered.
 TEST(CalendarBlock, StoredFormCiphersOnlyTheTexts)
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     for (const char* password : {"", "key"}) {
         CCorvaneDoc doc;
         FillCalendar(doc);
@@ -153,7 +149,7 @@ TEST(CalendarBlock, StoredFormCiphersOnlyTheTexts)
 
 TEST(CalendarBlock, BookWithoutCalendarHasNoBlockAndKeepsItsShortcuts)
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     CCorvaneDoc doc;
     test::FillSampleBook(doc);
     doc.hasCalendar = false; // the entries are not written without the flag
@@ -179,7 +175,7 @@ TEST(CalendarBlock, BookWithoutCalendarHasNoBlockAndKeepsItsShortcuts)
 
 TEST(CalendarBlock, ABlockEndingBeforeItsCountFailsCleanly)
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     for (const char* password : {"", "pw"}) {
         CCorvaneDoc doc;
         FillCalendar(doc);

@@ -1,5 +1,6 @@
 #include "support/testsupport.h"
 
+#include "book/bookfile.h"
 #include "book/text.h"
 
 #include <cstdio>
@@ -134,6 +135,35 @@ void FillSampleBook(CCorvaneDoc& doc)
     doc.calendar.Append(removed);
     doc.SetCurrentGroup(school);
 }
+
+std::string RenderGroup(const BookGroup& g)
+{
+    std::string s = Cp1251ToUtf8(g.name) + "[" + std::to_string(static_cast<int>(g.type)) + "]";
+    if (!g.records.empty()) {
+        s += "(";
+        for (size_t i = 0; i < g.records.size(); ++i)
+            s += (i ? "," : "") + Cp1251ToUtf8(g.records[i].heading) + (g.records[i].deleted ? "~" : "");
+        s += ")";
+    }
+    if (!g.children.empty()) {
+        s += "{";
+        for (size_t i = 0; i < g.children.size(); ++i)
+            s += (i ? " " : "") + RenderGroup(*g.children[i]);
+        s += "}";
+    }
+    return s;
+}
+
+std::string RenderTree(const CCorvaneDoc& doc)
+{
+    std::string s;
+    for (const auto& c : doc.Root()->children)
+        s += (s.empty() ? "" : " ") + RenderGroup(*c);
+    return s;
+}
+
+QuietDiagnostics::QuietDiagnostics() { SetBookDiagnostics([](const std::string&) {}); }
+QuietDiagnostics::~QuietDiagnostics() { SetBookDiagnostics({}); }
 
 int RunCommand(const std::string& command, std::string& out)
 {

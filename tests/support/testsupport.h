@@ -35,6 +35,17 @@ BookGroup* AddGroup(CCorvaneDoc& doc, BookGroup* parent, const std::string& utf8
 BookRecord& AddRecord(CCorvaneDoc& doc, BookGroup* group, RecordKind kind, const std::string& utf8Heading,
                       const std::string& utf8Name = {});
 
+// A group and its subtree as one line: name[type](records){children};
+// deleted records carry a "~". RenderTree: every group below the root.
+std::string RenderGroup(const BookGroup& group);
+std::string RenderTree(const CCorvaneDoc& doc);
+
+// Silences the book file's diagnostic output for the lifetime of the object.
+struct QuietDiagnostics {
+    QuietDiagnostics();
+    ~QuietDiagnostics();
+};
+
 // Runs a command and returns its exit code, with standard output in out.
 int RunCommand(const std::string& command, std::string& out);
 

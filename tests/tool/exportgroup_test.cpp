@@ -11,45 +11,17 @@ using namespace corvane;
 
 namespace {
 
-struct QuietDiagnostics {
-    QuietDiagnostics() { SetBookDiagnostics([](const std::string&) {}); }
-    ~QuietDiagnostics() { SetBookDiagnostics({}); }
-};
 
 int RunTool(const std::string& args, std::string& out)
 {
     return test::RunCommand(std::string(CORVANE_BOOK_TOOL) + " " + args + " 2>&1", out);
 }
 
-std::string Render(const BookGroup& g)
-{
-    std::string s = Cp1251ToUtf8(g.name) + "[" + std::to_string(static_cast<int>(g.type)) + "]";
-    std::string records;
-    for (const auto& r : g.records)
-        records += (records.empty() ? "" : ",") + Cp1251ToUtf8(r.heading);
-    if (!records.empty())
-        s += "(" + records + ")";
-    if (!g.children.empty()) {
-        s += "{";
-        for (size_t i = 0; i < g.children.size(); ++i)
-            s += (i ? " " : "") + Render(*g.children[i]);
-        s += "}";
-    }
-    return s;
-}
-
-std::string Tree(const CCorvaneDoc& doc)
-{
-    std::string s;
-    for (const auto& c : doc.Root()->children)
-        s += (s.empty() ? "" : " ") + Render(*c);
-    return s;
-}
 
 // The sample book saved as dir/Книга.cvb; returns its path.
 std::string SaveSample(const test::TempDir& dir, const std::string& password = {})
 {
-    QuietDiagnostics quiet;
+    test::QuietDiagnostics quiet;
     CCorvaneDoc doc;
     test::FillSampleBook(doc);
     doc.password = password;
@@ -97,7 +69,7 @@ TEST(ExportGroupTool, WritesTheGroupAsANewBookAndLeavesTheBookAlone)
 
     CCorvaneDoc loaded;
     ASSERT_TRUE(LoadBook(exported, loaded));
-    EXPECT_EQ(Tree(loaded), "Школа[2](Заметка,Сайт)");
+    EXPECT_EQ(test::RenderTree(loaded), "Школа[2](Заметка,Сайт)");
     EXPECT_EQ(loaded.CurrentGroup()->name, Cp("Школа"));
     EXPECT_EQ(loaded.Root()->children[0]->records[0].info, school->records[0].info);
     EXPECT_TRUE(loaded.shortcuts.empty());
@@ -121,7 +93,7 @@ TEST(ExportGroupTool, AProtectedBookExportsWithItsPassword)
     CCorvaneDoc loaded;
     ASSERT_TRUE(LoadBook(dir.file("x.cvb"), loaded));
     // Texts deciphered with the same password read back as they were.
-    EXPECT_EQ(Tree(loaded), "Друзья[2](Иванова,ООО Вектор){Школа[2](Заметка,Сайт)}");
+    EXPECT_EQ(test::RenderTree(loaded), "Друзья[2](Иванова,ООО Вектор){Школа[2](Заметка,Сайт)}");
     EXPECT_EQ(Cp1251ToUtf8(loaded.Root()->children[0]->records[0].name), "Анна");
 }
 

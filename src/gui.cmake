@@ -3,8 +3,20 @@
 # for another system would replace. corvane: the program itself.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg Network)
 
+# The pictures drawn once at build time (see app/bakedicons.h).
+add_executable(bake_icons ${CMAKE_SOURCE_DIR}/src/app/resources/bake_icons.cpp)
+target_link_libraries(bake_icons PRIVATE Qt6::Gui Qt6::Svg)
+file(GLOB corvane_pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/resources/icons/*.svg)
+set(corvane_baked_icons ${CMAKE_CURRENT_BINARY_DIR}/bakedicons_data.cpp)
+add_custom_command(OUTPUT ${corvane_baked_icons}
+                   COMMAND bake_icons ${corvane_baked_icons} ${corvane_pictures}
+                   DEPENDS bake_icons ${corvane_pictures}
+                   COMMENT "Drawing the pictures for the tool bars and menus"
+                   VERBATIM)
+set_source_files_properties(${corvane_baked_icons} PROPERTIES COMPILE_OPTIONS -Wno-overlength-strings)
+
 corvane_sources(GUI_SOURCES src/app src/web src/controls src/platform/gui)
-add_library(corvane_gui STATIC ${GUI_SOURCES} ${CMAKE_SOURCE_DIR}/src/app/resources/corvane.qrc)
+add_library(corvane_gui STATIC ${GUI_SOURCES} ${corvane_baked_icons} ${CMAKE_SOURCE_DIR}/src/app/resources/corvane.qrc)
 set_target_properties(corvane_gui PROPERTIES AUTOMOC ON AUTORCC ON)
 target_include_directories(corvane_gui PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(corvane_gui PUBLIC corvane_core Qt6::Widgets Qt6::Svg Qt6::Network)

@@ -13,6 +13,18 @@ QSettings* OpenSettings()
                          QString::fromLatin1(kApplication));
 }
 
+// Sets a value unless the store holds the same text already: an unchanged
+// value leaves the file untouched (a sync then writes nothing).
+void SetIfChanged(QSettings& settings, const QString& key, const QVariant& value)
+{
+    const QVariant old = settings.value(key);
+    const int type = old.typeId();
+    if ((type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Int)
+        && old.toString() == value.toString())
+        return;
+    settings.setValue(key, value);
+}
+
 } // namespace
 
 QSettingsStore::QSettingsStore() : settings_(OpenSettings())
@@ -47,12 +59,12 @@ bool QSettingsStore::ReadString(const std::string& name, std::string& value, boo
 
 void QSettingsStore::WriteInt(const std::string& name, int64_t value)
 {
-    settings_->setValue(QString::fromStdString(name), static_cast<qlonglong>(value));
+    SetIfChanged(*settings_, QString::fromStdString(name), static_cast<qlonglong>(value));
 }
 
 void QSettingsStore::WriteString(const std::string& name, const std::string& value, bool path)
 {
-    settings_->setValue(QString::fromStdString(name), path ? app::PathToQ(value) : app::ToQ(value));
+    SetIfChanged(*settings_, QString::fromStdString(name), path ? app::PathToQ(value) : app::ToQ(value));
 }
 
 void QSettingsStore::Sync()
@@ -80,8 +92,8 @@ void WriteRecentFiles(const std::vector<std::string>& files)
     for (int i = 1; i <= kRecentFileCount; ++i) {
         const QString key = QStringLiteral("File%1").arg(i);
         if (static_cast<size_t>(i) <= files.size())
-            s->setValue(key, app::PathToQ(files[static_cast<size_t>(i - 1)]));
-        else
+            SetIfChanged(*s, key, app::PathToQ(files[static_cast<size_t>(i - 1)]));
+        else if (s->contains(key))
             s->remove(key);
     }
 }

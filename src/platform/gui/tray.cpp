@@ -45,16 +45,17 @@ bool CTrayWatchThread::Start()
 
 void CTrayWatchThread::Stop(bool wait)
 {
-    shared_->stop = true;
     {
         std::lock_guard<std::mutex> guard(shared_->lock);
+        shared_->stop = true;
         shared_->target = nullptr;
     }
+    shared_->wake.notify_all();
     if (!thread_.joinable())
         return;
     if (wait) {
-        for (int i = 0; i < 10 && !shared_->finished; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::unique_lock<std::mutex> guard(shared_->lock);
+        shared_->wake.wait_for(guard, std::chrono::milliseconds(250), [this] { return shared_->finished.load(); });
     }
     if (shared_->finished)
         thread_.join();
@@ -64,17 +65,14 @@ void CTrayWatchThread::Stop(bool wait)
 
 void CTrayWatchThread::Run(std::shared_ptr<Shared> shared)
 {
-    using namespace std::chrono;
-    while (!shared->stop) {
-        for (int i = 0; i < 40 && !shared->stop; ++i)
-            std::this_thread::sleep_for(milliseconds(25));
-        if (shared->stop)
-            break;
-        std::lock_guard<std::mutex> guard(shared->lock);
+    std::unique_lock<std::mutex> guard(shared->lock);
+    while (!shared->wake.wait_for(guard, std::chrono::seconds(1), [&] { return shared->stop.load(); })) {
         if (shared->target)
             QMetaObject::invokeMethod(shared->target, "OnTrayWatchTick", Qt::QueuedConnection);
     }
     shared->finished = true;
+    guard.unlock();
+    shared->wake.notify_all();
 }
 
 } // namespace corvane::platform

@@ -5,6 +5,7 @@
 #include <QSystemTrayIcon>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -22,7 +23,7 @@ signals:
     void LeftClicked();
 };
 
-// Polls once a second. The check itself runs on the user-interface thread:
+// Polls once a second; a stop wakes it at once. The check itself runs on the user-interface thread:
 // the thread posts `OnTrayWatchTick` (a slot with no arguments) to its
 // target, which compares the tray's availability with what it saw before.
 // The thread shares only a stop flag and the target pointer (cleared by
@@ -36,8 +37,8 @@ public:
 
     // Starts the thread unless it runs already. False when it could not.
     bool Start();
-    // Sets the stop flag; with `wait`, waits up to 10 times 25 ms for the
-    // thread to end. A thread still running is left to end on its own; it
+    // Sets the stop flag and wakes the thread; with `wait`, waits up to
+    // 250 ms for it to end. A thread still running is left to end on its own; it
     // no longer touches the target.
     void Stop(bool wait);
     bool IsRunning() const { return thread_.joinable(); }
@@ -45,6 +46,7 @@ public:
 private:
     struct Shared {
         std::mutex lock;
+        std::condition_variable wake; // stop requested, or the thread finished
         QObject* target = nullptr;
         std::atomic<bool> stop {false};
         std::atomic<bool> finished {false};

@@ -6,12 +6,14 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg Network)
 # The pictures drawn once at build time (see app/bakedicons.h).
 add_executable(bake_icons ${CMAKE_SOURCE_DIR}/src/app/resources/bake_icons.cpp)
 target_link_libraries(bake_icons PRIVATE Qt6::Gui Qt6::Svg)
-file(GLOB corvane_pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/resources/icons/*.svg)
+file(GLOB corvane_icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/resources/icons/*.svg)
+file(GLOB corvane_panels CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/resources/panels/*.svg)
 set(corvane_baked_icons ${CMAKE_CURRENT_BINARY_DIR}/bakedicons_data.cpp)
 add_custom_command(OUTPUT ${corvane_baked_icons}
-                   COMMAND bake_icons ${corvane_baked_icons} ${corvane_pictures}
-                   DEPENDS bake_icons ${corvane_pictures}
-                   COMMENT "Drawing the pictures for the tool bars and menus"
+                   COMMAND bake_icons ${corvane_baked_icons} --sizes=16,24,32 ${corvane_icons}
+                           --sizes=64 ${corvane_panels}
+                   DEPENDS bake_icons ${corvane_icons} ${corvane_panels}
+                   COMMENT "Drawing the pictures for the tool bars, menus and bar backgrounds"
                    VERBATIM)
 set_source_files_properties(${corvane_baked_icons} PROPERTIES COMPILE_OPTIONS -Wno-overlength-strings)
 

@@ -4,14 +4,16 @@
 
 namespace corvane::app::baked {
 
-// The sizes drawn, in the order the pixels are kept.
-constexpr int kSizes[] = {16, 24, 32};
+struct Picture {
+    const char* name; // the SVG file's base name
+    int size;         // size x size pixels
+    unsigned offset;  // of the first pixel in kPixels
+};
 
 extern const int kPictureCount;
-// The pictures' names (the SVG files' base names), in alphabetical order.
-extern const char* const kPictureNames[];
-// For each size in kSizes, for each picture in kPictureNames: size x size
-// premultiplied ARGB32 pixels, row by row.
+// Sorted by name, then size.
+extern const Picture kPictures[];
+// Premultiplied ARGB32 pixels, row by row, each picture at its offset.
 extern const unsigned char kPixels[];
 
 } // namespace corvane::app::baked

@@ -67,6 +67,7 @@ bool CSingleInstanceApp::IsFirstInstance() const
 CCorvaneApp::CCorvaneApp(int& argc, char** argv) : CSingleInstanceApp(argc, argv)
 {
     InitCorvaneResources();
+    InstallAppStyle();
     setApplicationName(QString::fromLatin1(platform::kApplication));
     setOrganizationName(QString::fromLatin1(platform::kOrganisation));
     setApplicationVersion(QStringLiteral(CORVANE_VERSION));

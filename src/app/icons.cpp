@@ -7,7 +7,10 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOption>
 
 #include <algorithm>
@@ -18,40 +21,35 @@ namespace corvane::app {
 
 namespace {
 
-QString SvgFile(const QString& name)
+// The baked picture `name` at size x size; nullptr when there is none.
+const baked::Picture* FindBaked(const char* name, int size)
 {
-    return QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
+    const baked::Picture* begin = baked::kPictures;
+    const baked::Picture* end = begin + baked::kPictureCount;
+    const baked::Picture* it = std::lower_bound(begin, end, name, [](const baked::Picture& p, const char* n) {
+        return std::strcmp(p.name, n) < 0;
+    });
+    for (; it != end && std::strcmp(it->name, name) == 0; ++it)
+        if (it->size == size)
+            return it;
+    return nullptr;
 }
 
-// The index of `name` among the baked pictures; -1 when there is none.
-int BakedIndex(const char* name)
+bool HasBaked(const char* name)
 {
-    const char* const* begin = baked::kPictureNames;
-    const char* const* end = begin + baked::kPictureCount;
-    const char* const* it =
-        std::lower_bound(begin, end, name, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-    return it != end && std::strcmp(*it, name) == 0 ? static_cast<int>(it - begin) : -1;
+    const baked::Picture* begin = baked::kPictures;
+    const baked::Picture* end = begin + baked::kPictureCount;
+    const baked::Picture* it = std::lower_bound(begin, end, name, [](const baked::Picture& p, const char* n) {
+        return std::strcmp(p.name, n) < 0;
+    });
+    return it != end && std::strcmp(it->name, name) == 0;
 }
 
-int BakedSizeIndex(const QSize& size)
+QImage BakedImage(const baked::Picture& picture)
 {
-    if (size.width() != size.height())
-        return -1;
-    for (size_t i = 0; i < std::size(baked::kSizes); ++i)
-        if (baked::kSizes[i] == size.width())
-            return static_cast<int>(i);
-    return -1;
-}
-
-QImage BakedImage(int picture, int sizeIndex)
-{
-    size_t offset = 0;
-    for (int i = 0; i < sizeIndex; ++i)
-        offset += static_cast<size_t>(baked::kPictureCount) * baked::kSizes[i] * baked::kSizes[i] * 4;
-    const int side = baked::kSizes[sizeIndex];
-    offset += static_cast<size_t>(picture) * side * side * 4;
     // The image reads the pixels in place; they live as long as the program.
-    return QImage(baked::kPixels + offset, side, side, side * 4, QImage::Format_ARGB32_Premultiplied);
+    return QImage(baked::kPixels + picture.offset, picture.size, picture.size, picture.size * 4,
+                  QImage::Format_ARGB32_Premultiplied);
 }
 
 // Gives the baked pixels at their sizes and leaves every other size to the
@@ -59,7 +57,7 @@ QImage BakedImage(int picture, int sizeIndex)
 // made from the baked pixels by the style, as the SVG engine makes them.
 class CBakedIconEngine : public QIconEngine {
 public:
-    CBakedIconEngine(int picture, QString name) : picture_(picture), name_(std::move(name)) {}
+    CBakedIconEngine(QByteArray name, QString svgFile) : name_(std::move(name)), svgFile_(std::move(svgFile)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -71,19 +69,20 @@ public:
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
     {
-        // Every picture is square (bake_icons checks).
+        // Every baked picture is square (bake_icons checks).
         const int side = std::min(size.width(), size.height());
         return side > 0 ? QSize(side, side) : QSize();
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        const int sizeIndex = BakedSizeIndex(size);
-        if (sizeIndex < 0)
+        const baked::Picture* picture =
+            size.width() == size.height() ? FindBaked(name_.constData(), size.width()) : nullptr;
+        if (!picture)
             return Svg().pixmap(size, 1.0, mode, state);
-        QPixmap& cached = cache_[{sizeIndex, mode}];
+        QPixmap& cached = cache_[{picture->size, mode}];
         if (cached.isNull()) {
-            cached = QPixmap::fromImage(BakedImage(picture_, sizeIndex));
+            cached = QPixmap::fromImage(BakedImage(*picture));
             if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
                 QStyleOption option(0);
                 option.palette = QGuiApplication::palette();
@@ -95,7 +94,7 @@ public:
         return cached;
     }
 
-    QIconEngine* clone() const override { return new CBakedIconEngine(picture_, name_); }
+    QIconEngine* clone() const override { return new CBakedIconEngine(name_, svgFile_); }
     QString key() const override { return QStringLiteral("corvane-baked"); }
     bool isNull() override { return false; }
 
@@ -103,15 +102,88 @@ private:
     const QIcon& Svg()
     {
         if (svg_.isNull())
-            svg_ = QIcon(SvgFile(name_));
+            svg_ = QIcon(svgFile_);
         return svg_;
     }
 
-    int picture_;
-    QString name_;
+    QByteArray name_;
+    QString svgFile_;
     QIcon svg_;
     std::map<std::pair<int, int>, QPixmap> cache_;
 };
+
+// The icon the style gives for `which`, asked for when first needed.
+class CDeferredStyleIconEngine : public QIconEngine {
+public:
+    CDeferredStyleIconEngine(QStyle* style, QStyle::StandardPixmap which, const QStyleOption* option)
+        : style_(style), which_(which)
+    {
+        if (option) {
+            option_ = *option;
+            hasOption_ = true;
+        }
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Real().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Real().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Real().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Real().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override
+    {
+        auto* copy = new CDeferredStyleIconEngine(style_, which_, hasOption_ ? &option_ : nullptr);
+        copy->real_ = real_;
+        return copy;
+    }
+    bool isNull() override { return false; }
+
+private:
+    const QIcon& Real()
+    {
+        if (real_.isNull()) {
+            QStyle* style = style_ ? style_.data() : QApplication::style();
+            real_ = style->standardIcon(which_, hasOption_ ? &option_ : nullptr);
+        }
+        return real_;
+    }
+
+    QPointer<QStyle> style_;
+    QStyle::StandardPixmap which_;
+    QStyleOption option_;
+    bool hasOption_ = false;
+    QIcon real_;
+};
+
+class CAppStyle : public QProxyStyle {
+public:
+    explicit CAppStyle(QStyle* base) : QProxyStyle(base) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
+            return QIcon(new CDeferredStyleIconEngine(baseStyle(), which, option));
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
+QIcon MakeIcon(const QString& name, const QString& svgFile)
+{
+    const QByteArray latin = name.toLatin1();
+    if (HasBaked(latin.constData()))
+        return QIcon(new CBakedIconEngine(latin, svgFile));
+    return QFile::exists(svgFile) ? QIcon(svgFile) : QIcon();
+}
 
 } // namespace
 
@@ -120,24 +192,32 @@ QIcon Icon(const char* name)
     static QHash<QString, QIcon> cache;
     const QString key = QString::fromLatin1(name);
     auto it = cache.find(key);
-    if (it == cache.end()) {
-        const QString file = SvgFile(key);
-        const int picture = BakedIndex(name);
-        if (picture >= 0)
-            it = cache.insert(key, QIcon(new CBakedIconEngine(picture, key)));
-        else
-            it = cache.insert(key, QFile::exists(file) ? QIcon(file) : QIcon());
-    }
+    if (it == cache.end())
+        it = cache.insert(key, MakeIcon(key, QStringLiteral(":/icons/") + key + QStringLiteral(".svg")));
     return *it;
+}
+
+QIcon PanelIcon(int style)
+{
+    if (style < 1 || style > 6)
+        return {};
+    const QString name = QStringLiteral("panel%1").arg(style);
+    return MakeIcon(name, QStringLiteral(":/panels/") + name + QStringLiteral(".svg"));
+}
+
+void InstallAppStyle()
+{
+    QStyle* current = QApplication::style(); // the platform's, or the one the user chose
+    if (dynamic_cast<CAppStyle*>(current))
+        return;
+    if (QStyle* base = QStyleFactory::create(current->name()))
+        QApplication::setStyle(new CAppStyle(base));
 }
 
 QImage BakedPicture(const char* name, int size)
 {
-    const int picture = BakedIndex(name);
-    const int sizeIndex = BakedSizeIndex(QSize(size, size));
-    if (picture < 0 || sizeIndex < 0)
-        return {};
-    return BakedImage(picture, sizeIndex).copy();
+    const baked::Picture* picture = FindBaked(name, size);
+    return picture ? BakedImage(*picture).copy() : QImage();
 }
 
 } // namespace corvane::app

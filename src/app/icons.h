@@ -11,8 +11,22 @@ namespace corvane::app {
 // for.
 QIcon Icon(const char* name);
 
-// The picture drawn at build time for `name` at size x size device pixels;
-// a null image when there is none. For tests.
+// The background picture of the bars, ":/panels/panel<style>.svg" (style 1
+// to 6), drawn the same way; an empty icon for another style.
+QIcon PanelIcon(int style);
+
+// The picture drawn at build time for `name` (the SVG file's base name) at
+// size x size device pixels; a null image when there is none. For tests.
 QImage BakedPicture(const char* name, int size);
+
+} // namespace corvane::app
+
+namespace corvane::app {
+
+// Installs the application's style: the platform's own, except that the
+// arrows of the tool bars' overflow buttons are read when first drawn
+// rather than when each bar is made (reading them loads every image format
+// plugin, which a start without overflowing bars never needs).
+void InstallAppStyle();
 
 } // namespace corvane::app

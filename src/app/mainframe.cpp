@@ -78,6 +78,15 @@ constexpr int kViewCommands[] = {ID_VIEW_TOOLBAR, ID_VIEW_LINKS_BAR, ID_VIEW_CON
 
 } // namespace
 
+QRect FirstStartGeometry(const QRect& available, const QSize& minimum)
+{
+    QSize size(available.width() * 85 / 100, available.height() * 85 / 100);
+    size = size.expandedTo(minimum).boundedTo(available.size());
+    QRect rect(QPoint(0, 0), size);
+    rect.moveCenter(available.center());
+    return rect;
+}
+
 CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app)
 {
     setObjectName(QStringLiteral("MainFrame"));
@@ -85,7 +94,12 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app)
     setWindowIcon(Icon("app"));
     setAcceptDrops(true);
     setMinimumSize(480, 320);
-    resize(1000, 700);
+    // The window opens maximized; this is its size when it is restored, and
+    // what it gets without a window manager to maximize it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(FirstStartGeometry(screen->availableGeometry(), minimumSize()));
+    else
+        resize(1000, 700);
 
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("Books"));
@@ -579,14 +593,17 @@ void CMainFrame::SetProgress(int percent)
 void CMainFrame::ApplyPanelStyle(int style)
 {
     panelStyle_ = (style >= 1 && style <= 6) ? style : 0;
+    if (panelStyle_ == 0 && !panelPalettesSet_)
+        return; // the bars have the window's own palette already
+    panelPalettesSet_ = true;
     std::vector<QWidget*> bands {menuBar()};
     for (const auto& [id, bar] : toolBars_)
         bands.push_back(bar);
+    const QPixmap picture = panelStyle_ != 0 ? PanelIcon(panelStyle_).pixmap(QSize(64, 64)) : QPixmap();
     for (QWidget* band : bands) {
         QPalette pal = palette();
         if (panelStyle_ != 0) {
-            const QIcon picture(QStringLiteral(":/panels/panel%1.svg").arg(panelStyle_));
-            pal.setBrush(QPalette::Window, QBrush(picture.pixmap(QSize(64, 64))));
+            pal.setBrush(QPalette::Window, QBrush(picture));
             pal.setBrush(QPalette::Button, pal.brush(QPalette::Window));
         }
         band->setPalette(pal);

@@ -33,6 +33,10 @@ namespace corvane::app {
 class CCorvaneApp;
 struct MenuItem;
 
+// The main window's place when no other is known: 85% of the screen's
+// available area, not below `minimum` unless the area is smaller, centred.
+QRect FirstStartGeometry(const QRect& available, const QSize& minimum);
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -128,6 +132,7 @@ private:
     bool exitRequested_ = false;
     bool inMinimizeSteps_ = false;
     int panelStyle_ = 0;
+    bool panelPalettesSet_ = false; // the bars carry palettes of their own
 };
 
 } // namespace corvane::app

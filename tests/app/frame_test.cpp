@@ -10,14 +10,18 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <cstdlib>
 
 namespace corvane::test {
 namespace {
@@ -225,6 +229,34 @@ TEST_F(FrameTest, StatusLineAndPanelStyle)
     EXPECT_EQ(Frame().ProgressPane()->value(), 100);
     Frame().ApplyPanelStyle(9); // out of range: no picture
     EXPECT_EQ(Frame().PanelStyle(), 0);
+}
+
+TEST(FrameGeometry, FirstStartTakesMostOfTheScreenCentred)
+{
+    const QSize minimum(480, 320);
+    EXPECT_EQ(app::FirstStartGeometry(QRect(0, 0, 1400, 900), minimum), QRect(105, 67, 1190, 765));
+    // A second screen to the right with a panel along its left edge.
+    const QRect second(1460, 0, 1220, 1024);
+    const QRect placed = app::FirstStartGeometry(second, minimum);
+    EXPECT_EQ(placed.size(), QSize(1037, 870));
+    EXPECT_TRUE(second.contains(placed));
+    EXPECT_LE(std::abs(placed.center().x() - second.center().x()), 1);
+    EXPECT_LE(std::abs(placed.center().y() - second.center().y()), 1);
+    // Small screens: the minimum size, but never more than the screen.
+    EXPECT_EQ(app::FirstStartGeometry(QRect(0, 0, 500, 350), minimum).size(), QSize(480, 320));
+    EXPECT_EQ(app::FirstStartGeometry(QRect(0, 0, 400, 300), minimum), QRect(0, 0, 400, 300));
+}
+
+TEST_F(FrameTest, MainWindowIsPlacedForTheScreenWhenRestored)
+{
+    WriteSetting("OpenRecent", 0);
+    ASSERT_TRUE(Start());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect expected = app::FirstStartGeometry(available, Frame().minimumSize());
+    Frame().showNormal();
+    ProcessEvents();
+    EXPECT_EQ(Frame().size(), expected.size());
+    EXPECT_TRUE(available.contains(Frame().geometry()));
 }
 
 TEST_F(FrameTest, TrayIconComesBackWhenTheTrayReturns)

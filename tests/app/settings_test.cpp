@@ -159,6 +159,61 @@ TEST_F(SettingsFileTest, RecentFileListKeepsEightEntries)
     EXPECT_EQ(platform::ReadRecentFiles(), std::vector<std::string> {files[3]});
 }
 
+TEST_F(SettingsFileTest, SavingUnchangedValuesLeavesTheFileAlone)
+{
+    app::AppSettings settings = app::DefaultSettings(platform::DefaultBackupPath());
+    settings.lastDoc = dir.file("Книги/мои.cvb");
+    settings.noteFont = Cp("Тахома");
+    {
+        platform::QSettingsStore store;
+        app::SaveSettings(settings, store);
+        store.Sync();
+    }
+    const std::vector<std::string> recent {dir.file("a.cvb"), dir.file("b.cvb")};
+    platform::WriteRecentFiles(recent);
+    const QString file = QString::fromStdString(platform::SettingsFileName());
+    auto append = [&](const QByteArray& line) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(line);
+    };
+    auto contents = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // A rewritten file loses this comment line.
+    append("; untouched\n");
+    {
+        platform::QSettingsStore store;
+        app::SaveSettings(settings, store);
+        store.Sync();
+    }
+    platform::WriteRecentFiles(recent);
+    EXPECT_TRUE(contents().contains("; untouched"));
+
+    // One changed value is written, the others stay as they were.
+    settings.noteFontSize += 3;
+    {
+        platform::QSettingsStore store;
+        app::SaveSettings(settings, store);
+        store.Sync();
+    }
+    EXPECT_FALSE(contents().contains("; untouched"));
+    app::AppSettings read;
+    {
+        platform::QSettingsStore store;
+        app::LoadSettings(read, store, "unused");
+    }
+    EXPECT_EQ(read.noteFontSize, settings.noteFontSize);
+    EXPECT_EQ(read.noteFont, Cp("Тахома"));
+    EXPECT_EQ(read.lastDoc, settings.lastDoc);
+
+    append("; untouched\n");
+    platform::WriteRecentFiles({recent[1]}); // shorter: File2 goes
+    EXPECT_FALSE(contents().contains("; untouched"));
+    EXPECT_EQ(platform::ReadRecentFiles(), std::vector<std::string> {recent[1]});
+}
+
 TEST_F(SettingsFileTest, StartWithWinWritesAndRemovesTheAutostartEntry)
 {
     const QString entry = QString::fromStdString(platform::AutostartEntryPath());

@@ -129,7 +129,7 @@ Answer CBoxQuestions::Ask(const Question& question)
     const MsgResult r = ShowMessage(question.text,
                                     question.buttons == QuestionButtons::YesNo ? MsgButtons::YesNo
                                                                                : MsgButtons::YesNoCancel,
-                                    MsgIcon::Question);
+                                    MsgIcon::Question, question.defaultButton);
     return r == MsgResult::Yes ? Answer::Yes : r == MsgResult::No ? Answer::No : Answer::Cancel;
 }
 

@@ -67,7 +67,8 @@ MsgResult RunBox(const MessageRequest& request)
     std::vector<QPushButton*> buttons;
     for (const Choice& c : choices)
         buttons.push_back(box.addButton(QStr(c.textId), c.role));
-    box.setDefaultButton(buttons.front());
+    const size_t first = request.defaultButton > 0 ? static_cast<size_t>(request.defaultButton) : 0;
+    box.setDefaultButton(buttons[first < buttons.size() ? first : 0]);
     box.setEscapeButton(buttons.back());
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
@@ -108,7 +109,12 @@ bool RunFileDialog(FilePromptRequest& request)
 
 MsgResult ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon)
 {
-    const MessageRequest request {text, buttons, icon};
+    return ShowMessage(text, buttons, icon, 0);
+}
+
+MsgResult ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon, int defaultButton)
+{
+    const MessageRequest request {text, buttons, icon, defaultButton};
     if (Hook())
         return Hook()(request);
     return RunBox(request);

@@ -18,6 +18,7 @@ struct MessageRequest {
     std::string text; // Windows-1251
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
+    int defaultButton = 0; // 0 = the first button, 1 = the second, ...
 };
 
 // Shows a text (Windows-1251) or a program text by number and returns the
@@ -25,6 +26,8 @@ struct MessageRequest {
 MsgResult ShowMessage(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
                       MsgIcon icon = MsgIcon::None);
 MsgResult ShowMessage(int stringId, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+// The same with another button than the first as the default one.
+MsgResult ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon, int defaultButton);
 
 using MessageHook = std::function<MsgResult(const MessageRequest&)>;
 // Replaces the message box (an empty hook restores it).

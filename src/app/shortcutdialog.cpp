@@ -94,7 +94,7 @@ void CShortcutDialog::OnDelete()
     QTreeWidgetItem* item = list_->currentItem();
     if (!item)
         return;
-    if (ShowMessage(Cp("Удалить ярлык из списка?"), MsgButtons::YesNoCancel, MsgIcon::Question) != MsgResult::Yes)
+    if (ShowMessage(Cp("Удалить ярлык из списка?"), MsgButtons::YesNoCancel, MsgIcon::Question, 1) != MsgResult::Yes)
         return;
     const size_t i = item->data(0, Qt::UserRole).toULongLong();
     if (i < doc_->shortcuts.size())

@@ -44,6 +44,7 @@ protected:
         settings().showNavPane = 1;
         SetMessageHook([this](const MessageRequest& r) {
             asked.push_back(U(r.text));
+            defaults.push_back(r.defaultButton);
             if (!answers.empty()) {
                 const MsgResult a = answers.front();
                 answers.pop_front();
@@ -134,6 +135,7 @@ protected:
     std::vector<std::unique_ptr<CCorvaneFrame>> frames;
     std::deque<MsgResult> answers;
     std::vector<std::string> asked;
+    std::vector<int> defaults; // the default button of each question
     std::vector<std::string> prompts;
     std::string promptAnswer;
     TempDir dir;
@@ -709,9 +711,12 @@ TEST_F(BookWindowTest, DeletingAGroupAndEmptyingTheTrash)
     EXPECT_EQ(f->Tree()->SelectedGroup(), f->Contents()->ShownGroup());
 
     answers = {MsgResult::Yes};
+    defaults.clear();
     f->OnCommand(ID_EMPTY_TRASH);
     EXPECT_TRUE(trash->children.empty());
     EXPECT_EQ(f->Tree()->SelectedGroup(), trash);
+    ASSERT_EQ(defaults.size(), 1u);
+    EXPECT_EQ(defaults[0], 1); // "Нет" is the default answer to emptying the trash
 }
 
 // ---- shortcuts dialog -------------------------------------------------------------------
@@ -754,6 +759,7 @@ TEST_F(BookWindowTest, ShortcutsDialogRenamesAndRemovesAtOnce)
     f->OnCommand(ID_MANAGE_SHORTCUTS);
     EXPECT_EQ(asked[0], "Удалить ярлык из списка?");
     EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(defaults.back(), 1); // "Нет" is the default
     EXPECT_NE(doc.shortcuts[0].deleted, 0);
     EXPECT_EQ(f->Navigation()->Panel()->Groups()[1].links.size(), 1u);
 

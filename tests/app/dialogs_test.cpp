@@ -130,12 +130,14 @@ TEST(CommandTable, EveryMenuAndBarCommandIsDefinedOnceWithItsTexts)
     std::set<std::string> shortcuts;
     for (const app::CommandDef& c : app::Commands()) {
         EXPECT_TRUE(seen.insert(c.id).second) << "twice: " << c.id;
-        if (c.shortcut)
+        if (c.shortcut) {
             EXPECT_TRUE(shortcuts.insert(c.shortcut).second) << "shortcut twice: " << c.shortcut;
+        }
         EXPECT_LE(app::ToolTipText(c).size(), 80u) << c.id;
         EXPECT_FALSE(app::StatusText(c).empty()) << c.id;
-        if (c.icon)
+        if (c.icon) {
             EXPECT_FALSE(app::Icon(c.icon).isNull()) << c.icon;
+        }
     }
     std::vector<int> used;
     CollectIds(app::MenuWithoutBook(), used);

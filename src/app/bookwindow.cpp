@@ -8,7 +8,13 @@ CBookWindow::CBookWindow(std::unique_ptr<CCorvaneDoc> doc, QWidget* parent) : QW
 {
 }
 
-CBookWindow::~CBookWindow() = default;
+CBookWindow::~CBookWindow()
+{
+    // Waits a little for a copy in progress; one that takes longer finishes
+    // on its own copy of the parameters.
+    if (backup_)
+        backup_->Stop(true);
+}
 
 bool CBookWindow::OnCommand(int /*id*/)
 {

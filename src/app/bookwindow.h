@@ -4,6 +4,7 @@
 #pragma once
 
 #include "book/document.h"
+#include "exchange/backup.h"
 
 #include <QWidget>
 
@@ -38,6 +39,11 @@ public:
     // it open.
     virtual bool QueryClose();
 
+    // The backup worker started when the book was opened; the window owns
+    // it for as long as the book is open and stops it when it closes.
+    void AdoptBackup(std::unique_ptr<CBackupThread> backup) { backup_ = std::move(backup); }
+    const CBackupThread* Backup() const { return backup_.get(); }
+
 signals:
     // The title or the modified flag changed: the main window updates the
     // caption and the commands.
@@ -45,6 +51,7 @@ signals:
 
 protected:
     std::unique_ptr<CCorvaneDoc> doc_;
+    std::unique_ptr<CBackupThread> backup_;
 };
 
 // Creates the window for a loaded or new book.

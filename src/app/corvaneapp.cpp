@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaObject>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -209,6 +210,19 @@ CBookWindow* CCorvaneApp::OpenDocumentFile(const std::string& path)
     if (check != OpenCheck::Ok)
         return nullptr;
 
+    // The dated copy of the file as it is on disk now, made beside the load
+    // by a worker; it reads the file in full even if the book is saved
+    // meanwhile, since a save replaces the file rather than rewriting it.
+    std::unique_ptr<CBackupThread> backup;
+    if (settings.doBackup) {
+        backup = std::make_unique<CBackupThread>();
+        backup->onMessage = [](const std::string& text) {
+            QMetaObject::invokeMethod(
+                qApp, [text] { ShowMessage(text, MsgButtons::Ok, MsgIcon::Error); }, Qt::QueuedConnection);
+        };
+        backup->StartBackup(settings.backupPath, full, settings.useZipForBackup != 0);
+    }
+
     auto doc = std::make_unique<CCorvaneDoc>();
     mainFrame_->SetProgress(0);
     const BookResult result = LoadBook(full, *doc, [this](size_t count, size_t total) {
@@ -224,6 +238,8 @@ CBookWindow* CCorvaneApp::OpenDocumentFile(const std::string& path)
     doc->SetTitle(title);
     doc->SetPathName(full);
     CBookWindow* window = mainFrame_->AddBookWindow(CreateBookWindow(std::move(doc)));
+    if (window)
+        window->AdoptBackup(std::move(backup));
     AddToRecentFiles(full);
     ReportToLog(full);
     return window;

@@ -9,6 +9,7 @@
 #include "book/text.h"
 
 #include <QDir>
+#include <QThread>
 
 namespace corvane::test {
 namespace {
@@ -85,6 +86,54 @@ TEST(StartRules, RecentFileList)
 }
 
 class StartupTest : public AppTest {};
+
+// The names in a folder once it holds exactly the wanted kind of file, or
+// what it holds after a few seconds.
+std::vector<std::string> WaitForFiles(const std::string& folder, const std::string& suffix)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) {
+        names.clear();
+        for (const QString& n : QDir(QString::fromStdString(folder)).entryList(QDir::Files))
+            names.push_back(n.toStdString());
+        if (names.size() == 1 && names[0].size() > suffix.size()
+            && names[0].compare(names[0].size() - suffix.size(), suffix.size(), suffix) == 0)
+            break;
+        QThread::msleep(25);
+    }
+    return names;
+}
+
+TEST_F(StartupTest, OpeningABookMakesOneDatedBackupWhenSet)
+{
+    const std::string book = dir.file("Home.cvb");
+    MakeBook(book);
+    const std::string folder = dir.file("backups");
+    WriteSetting("BackupPath", folder, true);
+    WriteSetting("DoBackup", 1);
+    WriteSetting("UseZIPForBackup", 1);
+    ASSERT_TRUE(Start(book));
+    ASSERT_EQ(Frame().BookWindows().size(), 1u);
+    EXPECT_NE(Frame().BookWindows()[0]->Backup(), nullptr);
+    const auto names = WaitForFiles(folder, ".zip");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind("Home_", 0), 0u) << names[0];
+    EXPECT_EQ(names[0].substr(names[0].size() - 4), ".zip");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StartupTest, NoBackupWhenSwitchedOff)
+{
+    const std::string book = dir.file("Home.cvb");
+    MakeBook(book);
+    const std::string folder = dir.file("backups");
+    WriteSetting("BackupPath", folder, true);
+    WriteSetting("DoBackup", 0);
+    ASSERT_TRUE(Start(book));
+    ASSERT_EQ(Frame().BookWindows().size(), 1u);
+    EXPECT_EQ(Frame().BookWindows()[0]->Backup(), nullptr);
+    EXPECT_FALSE(QDir(QString::fromStdString(folder)).exists());
+}
 
 TEST_F(StartupTest, OpensTheBookOfTheCommandLine)
 {

@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
@@ -599,11 +600,24 @@ void CMainFrame::ApplyPanelStyle(int style)
     std::vector<QWidget*> bands {menuBar()};
     for (const auto& [id, bar] : toolBars_)
         bands.push_back(bar);
-    const QPixmap picture = panelStyle_ != 0 ? PanelIcon(panelStyle_).pixmap(QSize(64, 64)) : QPixmap();
+    // The picture is laid over the window colour first: a brush with
+    // transparent pixels would leave them to whatever was under the bar.
+    QPixmap picture;
+    if (panelStyle_ != 0) {
+        const QPixmap drawn = PanelIcon(panelStyle_).pixmap(QSize(64, 64));
+        picture = QPixmap(drawn.size().isEmpty() ? QSize(64, 64) : drawn.size());
+        picture.fill(palette().color(QPalette::Window));
+        QPainter painter(&picture);
+        painter.drawPixmap(0, 0, drawn);
+    }
     for (QWidget* band : bands) {
         QPalette pal = palette();
         if (panelStyle_ != 0) {
-            pal.setBrush(QPalette::Window, QBrush(picture));
+            // Styles that shade the bars derive their colours from the
+            // brush's colour, which for a picture brush is black unless set.
+            pal.setBrush(QPalette::Window, QBrush(picture.toImage().pixelColor(picture.width() / 2,
+                                                                               picture.height() / 2),
+                                                  picture));
             pal.setBrush(QPalette::Button, pal.brush(QPalette::Window));
         }
         band->setPalette(pal);

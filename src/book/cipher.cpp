@@ -1,5 +1,9 @@
 #include "book/cipher.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvane {
 namespace {
 
@@ -100,9 +104,20 @@ void TextCipher::Transform(char* data, size_t length)
         Extend(length < 4096 ? 4096 : length);
     const uint8_t* ks = stream_.data();
     auto* bytes = reinterpret_cast<uint8_t*>(data);
-    // Written as a select rather than a conditional store so that the
-    // compiler can vectorise it.
-    for (size_t i = 0; i < length; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: where d ^ k is zero the byte keeps d.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ks + i));
+        const __m128i r = _mm_xor_si128(d, k);
+        const __m128i keep = _mm_cmpeq_epi8(r, zero);
+        const __m128i out = _mm_or_si128(_mm_andnot_si128(keep, r), _mm_and_si128(keep, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), out);
+    }
+#endif
+    for (; i < length; ++i) {
         const uint8_t d = bytes[i];
         const uint8_t r = d ^ ks[i];
         bytes[i] = r ? r : d;

@@ -69,14 +69,14 @@ std::string ProtectTitle(const std::string& name)
 std::string FileTitleOf(const std::string& path)
 {
     const std::string name = platform::FileNameOf(path);
-    return IsValidUtf8(name) ? Utf8ToCp1251(name) : name;
+    return SystemTextToCp1251(name);
 }
 
 OpenCheck CheckBookForOpening(const std::string& path, const std::string& fileTitle, const AskPasswordFn& askPassword)
 {
     const QFileInfo info(PathToQ(path));
     if (!info.exists() || !info.isFile()) {
-        const std::string shown = IsValidUtf8(path) ? Utf8ToCp1251(path) : path;
+        const std::string shown = SystemTextToCp1251(path);
         ShowMessage(Format(Str(IDS_FILE_MOVED), shown), MsgButtons::Ok, MsgIcon::Warning);
         return OpenCheck::Missing;
     }

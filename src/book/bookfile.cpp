@@ -316,10 +316,6 @@ void WriteHeader(ArchiveWriter& out, const CCorvaneDoc& doc, uint16_t version, c
     out.Time(doc.modified);
 }
 
-std::string PathText(const std::string& path)
-{
-    return IsValidUtf8(path) ? Utf8ToCp1251(path) : path;
-}
 
 } // namespace
 
@@ -515,7 +511,7 @@ std::string SerializeGroupExport(const CCorvaneDoc& doc, const BookGroup& group)
     std::string comment = doc.comment;
     if (!comment.empty())
         comment += "\r\n";
-    comment += Cp("Группа \"") + group.name + Cp("\" книги \"") + PathText(doc.PathName()) + "\"";
+    comment += Cp("Группа \"") + group.name + Cp("\" книги \"") + SystemTextToCp1251(doc.PathName()) + "\"";
 
     TextCipher cipher(doc.password);
     std::string file;

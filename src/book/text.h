@@ -23,6 +23,13 @@ inline std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 
+// A text from the system (a file name, a path, a command-line argument):
+// converted when it is valid UTF-8, otherwise taken as Windows-1251 bytes.
+std::string SystemTextToCp1251(std::string_view text);
+
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // Code-page case rules of Windows-1251 (Latin, Cyrillic, "ё" and the other
 // letters of the code page).
 char UpperChar(char c);

@@ -39,9 +39,7 @@ bool IsAscii(const std::string& s)
 // A name or text from the disk as a book text.
 std::string BookText(const std::string& bytes)
 {
-    if (IsAscii(bytes) || !IsValidUtf8(bytes))
-        return bytes;
-    return Utf8ToCp1251(bytes);
+    return SystemTextToCp1251(bytes);
 }
 
 // Reads the start of a description file: the text up to the first zero

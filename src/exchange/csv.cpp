@@ -45,7 +45,7 @@ enum { kMsgRtf, kMsgEmpty, kMsgNoFirstName, kMsgDuplicate, kMsgExportEn, kMsgExp
 std::string Report(int which, const std::string& path, int count)
 {
     // The count first: a path may hold "%d" itself.
-    return Format(Format(Message(which), count), PathForDisplay(path));
+    return Format(Format(Message(which), count), SystemTextToCp1251(path));
 }
 
 CsvResult Failure(CsvStatus status, std::string message)

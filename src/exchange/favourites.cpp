@@ -84,7 +84,7 @@ FavouritesResult NoFavourites()
 
 FavouritesResult NoFolder(const std::string& folder)
 {
-    return Failure(FavouritesStatus::NoFolder, Cp("Папка \"") + PathForDisplay(folder) + Cp("\" не найдена!"));
+    return Failure(FavouritesStatus::NoFolder, Cp("Папка \"") + SystemTextToCp1251(folder) + Cp("\" не найдена!"));
 }
 
 void Finish(FavouritesResult& r)
@@ -195,7 +195,7 @@ void ImportDir(CCorvaneDoc& doc, BookGroup& group, const fs::path& dir, Favourit
             // Only real folders: a link to a folder is never followed (it
             // could lead back up the tree).
             if (status)
-                status(Cp("Обработка папки ") + PathForDisplay(entry.path().string()));
+                status(Cp("Обработка папки ") + SystemTextToCp1251(entry.path().string()));
             BookGroup* child = FindOrCreateChild(doc, group, NameFromDisk(diskName), result.groupsCreated);
             ImportDir(doc, *child, entry.path(), result, status);
             continue;
@@ -256,7 +256,7 @@ void ExportDir(const BookGroup& group, const fs::path& dir, FavouritesResult& re
             continue;
         }
         if (status)
-            status(Cp("Обработка группы ") + PathForDisplay(sub.string()));
+            status(Cp("Обработка группы ") + SystemTextToCp1251(sub.string()));
         ExportDir(*child, sub, result, status);
     }
 }
@@ -282,25 +282,6 @@ void AppendList(std::string& out, const BookGroup& group)
         AppendList(out, *child);
     }
     out += kListEnd;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // A file that declares Windows-1251 (as ours do) is taken at its word;
@@ -498,7 +479,7 @@ std::string SafeFileName(std::string_view name, std::string_view suffix)
 
 std::string NameFromDisk(std::string_view diskName)
 {
-    return IsValidUtf8(diskName) ? Utf8ToCp1251(diskName) : std::string(diskName);
+    return SystemTextToCp1251(diskName);
 }
 
 // ---- folders ----------------------------------------------------------------

@@ -280,7 +280,7 @@ ConvertResult WriteGroupHtml(const CCorvaneDoc& doc, const BookGroup& group, con
                              const HtmlOptions& options)
 {
     ConvertResult result;
-    const std::string page = BuildGroupHtml(group, PathForDisplay(doc.PathName()), options, NowLocal());
+    const std::string page = BuildGroupHtml(group, SystemTextToCp1251(doc.PathName()), options, NowLocal());
     if (!WriteOutputFile(outPath, page, result.message)) {
         result.status = ConvertStatus::WriteFailed;
         return result;
@@ -328,12 +328,11 @@ std::string AddDefaultExtension(const std::string& path, std::string_view ext)
 
 std::string ConvertFileName(const std::string& path, bool rtf) { return AddDefaultExtension(path, rtf ? "rtf" : "htm"); }
 
-std::string PathForDisplay(const std::string& path) { return IsValidUtf8(path) ? Utf8ToCp1251(path) : path; }
 
 bool WriteOutputFile(const std::string& path, const std::string& data, std::string& message)
 {
     if (path.empty() || path.back() == '/') {
-        message = Cp("Не задано имя файла: \"") + PathForDisplay(path) + "\"";
+        message = Cp("Не задано имя файла: \"") + SystemTextToCp1251(path) + "\"";
         return false;
     }
     return platform::ReplaceFile(path, data, message);

@@ -65,9 +65,6 @@ std::string ConvertFileName(const std::string& path, bool rtf);
 // Appends ".ext" when the last part of the path has no dot in it.
 std::string AddDefaultExtension(const std::string& path, std::string_view ext);
 
-// A file-system path as shown in messages and pages (Windows-1251).
-std::string PathForDisplay(const std::string& path);
-
 // Writes an output file in one step (the old file stays whole when writing
 // fails). On failure `message` tells the user which file could not be
 // written and why (Windows-1251).

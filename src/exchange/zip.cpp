@@ -111,7 +111,6 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string PathText(const std::string& path) { return IsValidUtf8(path) ? Utf8ToCp1251(path) : path; }
 
 } // namespace
 
@@ -148,7 +147,7 @@ bool ZipWriter::Create(const std::string& path)
     written_ = 0;
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
-        error_ = Cp("Не удалось создать архив") + " \"" + PathText(path) + "\": " + std::strerror(errno);
+        error_ = Cp("Не удалось создать архив") + " \"" + SystemTextToCp1251(path) + "\": " + std::strerror(errno);
         return false;
     }
     path_ = path;
@@ -215,7 +214,7 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
     // as it was.
     const int in = ::open(sourcePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) {
-        error_ = ZipResultText(ZipNoSource) + " \"" + PathText(sourcePath) + "\": " + std::strerror(errno);
+        error_ = ZipResultText(ZipNoSource) + " \"" + SystemTextToCp1251(sourcePath) + "\": " + std::strerror(errno);
         return ZipNoSource;
     }
     struct InGuard {
@@ -224,7 +223,7 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
     } guard {in};
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error_ = ZipResultText(ZipNoSource) + " \"" + PathText(sourcePath) + "\"";
+        error_ = ZipResultText(ZipNoSource) + " \"" + SystemTextToCp1251(sourcePath) + "\"";
         return ZipNoSource;
     }
     if (static_cast<uint64_t>(st.st_size) >= kMax32 || written_ >= kMax32) {
@@ -302,7 +301,7 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return Fail(ZipReadError, ZipResultText(ZipReadError) + " \"" + PathText(sourcePath) + "\"", errno);
+            return Fail(ZipReadError, ZipResultText(ZipReadError) + " \"" + SystemTextToCp1251(sourcePath) + "\"", errno);
         }
         end = n == 0;
         if (first && n >= 2) {

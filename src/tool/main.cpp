@@ -87,7 +87,7 @@ bool TakeFlag(Args& args, const std::string& name)
     return true;
 }
 
-std::string Arg(const std::string& utf8) { return IsValidUtf8(utf8) ? Utf8ToCp1251(utf8) : utf8; }
+std::string Arg(const std::string& utf8) { return SystemTextToCp1251(utf8); }
 
 } // namespace corvane::tool
 

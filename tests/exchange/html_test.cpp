@@ -256,7 +256,7 @@ TEST(Convert, AnOutputThatCannotBeCreatedIsAnErrorAndLeavesNoFile)
         }
     }
     const ConvertResult r = ConvertGroup(doc, *g, targets[1], {});
-    EXPECT_NE(r.message.find(PathForDisplay(targets[1])), std::string::npos) << Cp1251ToUtf8(r.message);
+    EXPECT_NE(r.message.find(SystemTextToCp1251(targets[1])), std::string::npos) << Cp1251ToUtf8(r.message);
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
     EXPECT_EQ(ReadFile(dir.file("plain")), "a file, not a folder");
 }
@@ -378,7 +378,7 @@ TEST(HtmlTool, ExportHtmlWritesAGroupOfABook)
         << out;
     std::string page = ReadFile(dir.file("p.htm"));
     EXPECT_NE(page.find(Cp("<title>\r\nДрузья &amp; Co\r\n</title>")), std::string::npos);
-    EXPECT_NE(page.find(Cp("Файл: ") + PathForDisplay(dir.file("b.cvb")) + ";"), std::string::npos);
+    EXPECT_NE(page.find(Cp("Файл: ") + SystemTextToCp1251(dir.file("b.cvb")) + ";"), std::string::npos);
     EXPECT_NE(page.find("bgcolor=\"#dddddd\">9</td>"), std::string::npos);
     EXPECT_NE(page.find("rowspan=\"3\""), std::string::npos);
 

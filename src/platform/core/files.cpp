@@ -17,7 +17,7 @@ std::string SystemError(const char* what, const std::string& path, int err)
 {
     std::string text = Cp(what);
     text += " \"";
-    text += IsValidUtf8(path) ? Utf8ToCp1251(path) : path;
+    text += SystemTextToCp1251(path);
     text += "\": ";
     // The C library's texts are ASCII in the C locale, which is what we run.
     text += std::strerror(err);

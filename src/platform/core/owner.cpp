@@ -17,7 +17,7 @@ std::string FromSystemText(const std::string& text)
 {
     // The password database is UTF-8 on any current system; plain ASCII
     // passes unchanged either way.
-    return IsValidUtf8(text) ? Utf8ToCp1251(text) : text;
+    return SystemTextToCp1251(text);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "book/strings.h"
 #include "exchange/zip.h"
+#include "platform/core/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,21 +32,6 @@ bool IsDirectory(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Copies source to target through a temporary file beside the target, so
@@ -79,16 +65,14 @@ bool CopyBookFile(const std::string& source, const std::string& target, const st
     std::vector<char> buffer(1 << 20);
     bool ok = true;
     while (ok) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        const long n = platform::ReadSome(in, buffer.data(), buffer.size());
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             ok = false;
             break;
         }
         if (n == 0)
             break;
-        ok = WriteAll(out, buffer.data(), static_cast<size_t>(n));
+        ok = platform::WriteAll(out, buffer.data(), static_cast<size_t>(n));
     }
     ::close(in);
     if (ok) {

@@ -2,6 +2,7 @@
 
 #include "book/strings.h"
 #include "book/text.h"
+#include "platform/core/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -58,10 +59,8 @@ bool ReadDescription(int dirFd, const std::string& name, std::string& text)
     size_t done = 0;
     bool ok = true;
     while (done < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        const long n = platform::ReadSome(fd, data.data() + done, data.size() - done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             ok = false;
             break;
         }

@@ -1,6 +1,7 @@
 #include "exchange/zip.h"
 
 #include "book/text.h"
+#include "platform/core/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -177,16 +178,8 @@ int ZipWriter::Fail(int result, const std::string& what, int err)
 
 bool ZipWriter::FlushBuffer()
 {
-    size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
+    if (!platform::WriteAll(fd_, reinterpret_cast<const char*>(buffer_.data()), buffer_.size()))
+        return false;
     buffer_.clear();
     return true;
 }
@@ -297,10 +290,8 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
     bool first = true;
     bool executable = false;
     for (bool end = false; !end;) {
-        ssize_t n = ::read(in, input.data(), input.size());
+        const long n = platform::ReadSome(in, reinterpret_cast<char*>(input.data()), input.size());
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             return Fail(ZipReadError, ZipResultText(ZipReadError) + " \"" + SystemTextToCp1251(sourcePath) + "\"", errno);
         }
         end = n == 0;

@@ -34,6 +34,30 @@ std::string DirectoryOf(const std::string& path)
 
 } // namespace
 
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+long ReadSome(int fd, char* data, size_t size)
+{
+    while (true) {
+        const ssize_t n = ::read(fd, data, size);
+        if (n >= 0 || errno != EINTR)
+            return static_cast<long>(n);
+    }
+}
+
 std::string FileNameOf(const std::string& path)
 {
     const auto slash = path.find_last_of("/\\");
@@ -60,10 +84,8 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string& erro
     while (true) {
         if (done == data.size())
             data.resize(data.size() + 65536); // the file grew meanwhile
-        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        const long n = ReadSome(fd, data.data() + done, data.size() - done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             const int err = errno;
             ::close(fd);
             error = SystemError("Не удалось прочитать файл", path, err);
@@ -106,16 +128,8 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string& 
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail("Не удалось записать файл", errno);
-        }
-        done += static_cast<size_t>(n);
-    }
+    if (!WriteAll(fd, data.data(), data.size()))
+        return fail("Не удалось записать файл", errno);
     if (::fsync(fd) != 0)
         return fail("Не удалось записать файл", errno);
     if (::close(fd) != 0) {

@@ -15,6 +15,13 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string& erro
 // untouched, the temporary file is removed and error says what happened.
 bool ReplaceFile(const std::string& path, const std::string& data, std::string& error);
 
+// write() until every byte is written (retrying when interrupted); false
+// with errno set on an error.
+bool WriteAll(int fd, const char* data, size_t size);
+// read() retrying when interrupted: the bytes read, 0 at the end, -1 with
+// errno set on an error.
+long ReadSome(int fd, char* data, size_t size);
+
 // The last part of a path ("C:/a/b.cvb" -> "b.cvb").
 std::string FileNameOf(const std::string& path);
 

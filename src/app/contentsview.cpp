@@ -118,9 +118,6 @@ private:
     CRecordList* list_;
 };
 
-// The ICQ service's contact page; the number follows it.
-std::string IcqPageAddress() { return "https://icq.im/"; }
-
 // Opens a link (UTF-8) through the desktop, or tells the user it could not.
 void OpenRecordLink(const std::string& link)
 {
@@ -182,15 +179,6 @@ std::string CellText(const BookRecord& r, int column)
                Two(r.created.hour) + ":" + Two(r.created.minute);
     default: return {};
     }
-}
-
-std::string MailtoLink(const std::string& address)
-{
-    if (address.find('@') == std::string::npos || address.find('.') == std::string::npos)
-        return {};
-    if (address.size() >= 7 && EqualsNoCase(std::string_view(address).substr(0, 7), "mailto:"))
-        return address;
-    return "mailto:" + address;
 }
 
 size_t DropRecordsOnGroup(const DragRecords& drag, CCorvaneDoc& targetDoc, BookGroup& target, bool move)
@@ -733,11 +721,11 @@ void CContentsView::SelectAll() { list_->selectAll(); }
 bool CContentsView::OpenLinkOfRow(int row)
 {
     const BookRecord* r = model_->RecordAt(row);
-    const AppSettings& s = *Shared().settings;
-    if (!r || !s.linkAction || r->kind != RecordKind::Link)
+    if (!r)
         return false;
-    const std::string url = LinkUrl(r->info);
-    if (url.empty() || QFileInfo::exists(ToQ(url)))
+    const std::string url = DoubleClickLink(*r, Shared().settings->linkAction != 0,
+                                            [](const std::string& path) { return QFileInfo::exists(ToQ(path)); });
+    if (url.empty())
         return false;
     OpenRecordLink(Cp1251ToUtf8(url));
     return true;
@@ -750,9 +738,9 @@ void CContentsView::RecordAction(int command)
         return;
     switch (command) {
     case ID_RECORD_ICQ: {
-        const std::string number = r->Extra(ExtraIcq);
-        if (!number.empty())
-            OpenRecordLink(Cp1251ToUtf8(IcqPageAddress() + number));
+        const std::string page = IcqPageLink(r->Extra(ExtraIcq));
+        if (!page.empty())
+            OpenRecordLink(Cp1251ToUtf8(page));
         break;
     }
     case ID_RECORD_MAIL: {
@@ -770,16 +758,12 @@ void CContentsView::RecordAction(int command)
             OpenRecordLink(Cp1251ToUtf8(page));
         break;
     }
-    case ID_RECORD_DIAL:
-        if (!r->phone.empty()) {
-            std::string number;
-            for (char c : r->phone)
-                if ((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#')
-                    number += c;
-            if (!number.empty())
-                OpenRecordLink("tel:" + number);
-        }
+    case ID_RECORD_DIAL: {
+        const std::string call = DialLink(r->phone);
+        if (!call.empty())
+            OpenRecordLink(call);
         break;
+    }
     default: break;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "app/settings.h"
 #include "book/document.h"
+#include "records/recordactions.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -42,10 +43,6 @@ std::vector<int> VisibleColumns(const AppSettings& settings);
 QString ColumnHeader(int column);
 // The text a cell shows ("Создано" as "%d.%m.%y %H:%M").
 std::string CellText(const BookRecord& record, int column);
-
-// The e-mail rule of "write letter": the address needs "@" and ".", and gets
-// "mailto:" unless it has it already (any case). Empty when not accepted.
-std::string MailtoLink(const std::string& address);
 
 enum RecordRoles : int {
     PreviewRole = Qt::UserRole + 1, // the preview text under the row

@@ -354,11 +354,20 @@ BookResult ParseBookHeader(std::string_view data, BookHeader& header)
 
 BookResult ReadBookHeader(const std::string& path, BookHeader& header)
 {
+    // The header is small: read the start of the file, and the whole file
+    // only when its texts run past that.
+    constexpr size_t kHeaderRead = 64 * 1024;
     std::string data;
     std::string error;
-    if (!platform::ReadWholeFile(path, data, error))
+    if (!platform::ReadFileStart(path, kHeaderRead, data, error))
         return Fail(BookStatus::CannotRead, error);
-    return ParseBookHeader(data, header);
+    BookResult r = ParseBookHeader(data, header);
+    if (r.status == BookStatus::Truncated && data.size() == kHeaderRead) {
+        if (!platform::ReadWholeFile(path, data, error))
+            return Fail(BookStatus::CannotRead, error);
+        r = ParseBookHeader(data, header);
+    }
+    return r;
 }
 
 BookResult LoadBookFromMemory(std::string_view data, CCorvaneDoc& doc, const BookProgress& progress)

@@ -480,3 +480,22 @@ TEST(BookFile, ProgressCountsGroupsUpToTheItemCount)
 }
 
 } // namespace
+
+TEST(BookFileHeader, ReadsOnlyTheStartButAlsoAHeaderLongerThanThat)
+{
+    test::QuietDiagnostics quiet;
+    test::TempDir dir;
+    CCorvaneDoc doc;
+    test::FillSampleBook(doc);
+    doc.comment = std::string(100 * 1024, 'c');
+    doc.author = "A";
+    ASSERT_TRUE(SaveBook(doc, dir.file("long.cvb")));
+    BookHeader h;
+    ASSERT_TRUE(ReadBookHeader(dir.file("long.cvb"), h));
+    EXPECT_EQ(h.comment.size(), 100u * 1024);
+    EXPECT_EQ(h.author, "A");
+    // A file cut inside that long comment is still reported as cut short.
+    const std::string f = test::ReadFile(dir.file("long.cvb"));
+    test::WriteFile(dir.file("cut.cvb"), f.substr(0, 80 * 1024));
+    EXPECT_EQ(ReadBookHeader(dir.file("cut.cvb"), h).status, BookStatus::Truncated);
+}

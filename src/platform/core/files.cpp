@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -66,6 +68,11 @@ std::string FileNameOf(const std::string& path)
 
 bool ReadWholeFile(const std::string& path, std::string& data, std::string& error)
 {
+    return ReadFileStart(path, SIZE_MAX, data, error);
+}
+
+bool ReadFileStart(const std::string& path, size_t limit, std::string& data, std::string& error)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = SystemError("Не удалось открыть файл", path, errno);
@@ -79,11 +86,11 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string& erro
         return false;
     }
     data.clear();
-    data.resize(static_cast<size_t>(st.st_size));
+    data.resize(std::min(static_cast<size_t>(st.st_size), limit));
     size_t done = 0;
-    while (true) {
+    while (done < limit) {
         if (done == data.size())
-            data.resize(data.size() + 65536); // the file grew meanwhile
+            data.resize(std::min(data.size() + 65536, limit)); // the file grew meanwhile
         const long n = ReadSome(fd, data.data() + done, data.size() - done);
         if (n < 0) {
             const int err = errno;

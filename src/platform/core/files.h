@@ -9,6 +9,8 @@ namespace corvane::platform {
 // Reads the whole file. On failure returns false and sets error (a text
 // for the user, Windows-1251).
 bool ReadWholeFile(const std::string& path, std::string& data, std::string& error);
+// The same for at most `limit` bytes from the start of the file.
+bool ReadFileStart(const std::string& path, size_t limit, std::string& data, std::string& error);
 
 // Writes data to a new file in the same folder, flushes it to the disk and
 // renames it over path in one step. On any failure the old file is left

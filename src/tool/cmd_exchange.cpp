@@ -192,48 +192,44 @@ int Finish(CCorvaneDoc* doc, const std::string& book, const FavouritesResult& r)
     return 0;
 }
 
-int FavouritesImport(Args args)
+// The favourites and bookmarks commands: FILE and one path; `changesBook`
+// saves the book afterwards.
+using FavouritesRun = FavouritesResult (*)(CCorvaneDoc&, const std::string&);
+
+int FavouritesCommand(Args args, const char* name, const char* operand, bool changesBook, FavouritesRun run)
 {
-    Common c = TakeCommon(args, 2, "favourites-import", "FILE FOLDER");
+    Common c = TakeCommon(args, 2, name, operand);
     if (!c.ok)
         return 2;
     CCorvaneDoc doc;
     if (int rc = Open(args[0], doc, c))
         return rc;
-    return Finish(&doc, args[0], ImportFavouritesFolder(doc, args[1]));
+    const FavouritesResult r = run(doc, args[1]);
+    return Finish(changesBook ? &doc : nullptr, args[0], r);
+}
+
+int FavouritesImport(Args args)
+{
+    return FavouritesCommand(std::move(args), "favourites-import", "FILE FOLDER", true,
+                             [](CCorvaneDoc& d, const std::string& p) { return ImportFavouritesFolder(d, p); });
 }
 
 int FavouritesExport(Args args)
 {
-    Common c = TakeCommon(args, 2, "favourites-export", "FILE FOLDER");
-    if (!c.ok)
-        return 2;
-    CCorvaneDoc doc;
-    if (int rc = Open(args[0], doc, c))
-        return rc;
-    return Finish(nullptr, args[0], ExportFavouritesFolder(doc, args[1]));
+    return FavouritesCommand(std::move(args), "favourites-export", "FILE FOLDER", false,
+                             [](CCorvaneDoc& d, const std::string& p) { return ExportFavouritesFolder(d, p); });
 }
 
 int BookmarksExport(Args args)
 {
-    Common c = TakeCommon(args, 2, "bookmarks-export", "FILE OUT");
-    if (!c.ok)
-        return 2;
-    CCorvaneDoc doc;
-    if (int rc = Open(args[0], doc, c))
-        return rc;
-    return Finish(nullptr, args[0], ExportBookmarks(doc, args[1]));
+    return FavouritesCommand(std::move(args), "bookmarks-export", "FILE OUT", false,
+                             [](CCorvaneDoc& d, const std::string& p) { return ExportBookmarks(d, p); });
 }
 
 int BookmarksImport(Args args)
 {
-    Common c = TakeCommon(args, 2, "bookmarks-import", "FILE IN");
-    if (!c.ok)
-        return 2;
-    CCorvaneDoc doc;
-    if (int rc = Open(args[0], doc, c))
-        return rc;
-    return Finish(&doc, args[0], ImportBookmarks(doc, args[1]));
+    return FavouritesCommand(std::move(args), "bookmarks-import", "FILE IN", true,
+                             [](CCorvaneDoc& d, const std::string& p) { return ImportBookmarks(d, p); });
 }
 
 const bool registered =

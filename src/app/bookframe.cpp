@@ -197,9 +197,15 @@ void CCorvaneFrame::OnGroupSelected(BookGroup* group)
 {
     if (!group)
         return;
+    // Looking at a group is no change of the book: neither the selection
+    // nor the order the list sorts the records into for showing them marks
+    // it modified (both are saved with the next real change).
+    const bool modified = doc_->IsModified();
     corvane::SelectGroup(*doc_, *group);
     if (contents_->ShownGroup() != group || contents_->ShowsRtf() != (group->type == GroupType::RtfNote))
         contents_->ShowGroup(group);
+    if (!modified)
+        doc_->SetModified(false);
     RefillNavigation();
     emit StateChanged();
 }
@@ -231,7 +237,7 @@ void CCorvaneFrame::FocusTree() { tree_->setFocus(); }
 
 void CCorvaneFrame::UpdateCaption()
 {
-    setWindowTitle(ToQ(doc_->Title()) + (doc_->IsModified() ? QStringLiteral(" *") : QString()));
+    setWindowTitle(BookCaption(*doc_));
     emit StateChanged();
 }
 
@@ -285,7 +291,8 @@ void CCorvaneFrame::FillMenu(QMenu& menu, const std::vector<int>& commands, int 
 bool CCorvaneFrame::Save(bool saveAs)
 {
     std::string path = doc_->PathName();
-    if (saveAs || !HasFile(*doc_)) {
+    const bool prompted = saveAs || !HasFile(*doc_);
+    if (prompted) {
         // The proposal sits in the book's folder when it has one.
         path = Cp1251ToUtf8(ProposedFileName(*doc_));
         if (!doc_->PathName().empty())
@@ -303,6 +310,11 @@ bool CCorvaneFrame::Save(bool saveAs)
     }
     doc_->SetTitle(Utf8ToCp1251(QFileInfo(PathToQ(path)).fileName().toStdString()));
     UpdateCaption();
+    // A book saved under a name of the user's choice is one of the recent
+    // books at once, like one that was opened.
+    if (prompted)
+        if (CCorvaneApp* app = CCorvaneApp::Instance(); app && app->MainFrame())
+            app->AddToRecentFiles(PathFromQ(QFileInfo(PathToQ(path)).absoluteFilePath()));
     return true;
 }
 

@@ -54,6 +54,9 @@ protected:
     std::unique_ptr<CBackupThread> backup_;
 };
 
+// The caption of a book's window: its title, with "*" while it is modified.
+QString BookCaption(const CCorvaneDoc& doc);
+
 // Creates the window for a loaded or new book.
 CBookWindow* CreateBookWindow(std::unique_ptr<CCorvaneDoc> doc);
 

@@ -21,8 +21,10 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMetaObject>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -49,6 +51,21 @@ std::vector<std::string> ArgumentsWithoutProgram(const QStringList& arguments)
     return out;
 }
 
+// The toolkit's own texts (the standard buttons, the file, colour, font,
+// print and page dialogs) in Russian, whatever the system's language: the
+// rest of the program speaks Russian only.
+void InstallRussianToolkitTexts(QCoreApplication& app)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : {"qtbase_ru", "qtmultimedia_ru", "qtwebengine_ru"}) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QString::fromLatin1(name), folder))
+            app.installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
 } // namespace
 
 CSingleInstanceApp::CSingleInstanceApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -68,6 +85,7 @@ bool CSingleInstanceApp::IsFirstInstance() const
 CCorvaneApp::CCorvaneApp(int& argc, char** argv) : CSingleInstanceApp(argc, argv)
 {
     InitCorvaneResources();
+    InstallRussianToolkitTexts(*this);
     InstallAppStyle();
     setApplicationName(QString::fromLatin1(platform::kApplication));
     setOrganizationName(QString::fromLatin1(platform::kOrganisation));

@@ -46,7 +46,7 @@ public:
         setWidget(book);
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowIcon(Icon("bookfile"));
-        setWindowTitle(ToQ(book->Document().Title()));
+        setWindowTitle(BookCaption(book->Document()));
     }
 
 protected:
@@ -386,12 +386,14 @@ void CMainFrame::UpdateTitle()
 {
     QString title = QStr(IDS_APP_TITLE);
     if (CBookWindow* book = ActiveBookWindow()) {
-        title += QStringLiteral(" - [") + ToQ(book->Document().Title());
-        if (book->Document().IsModified())
-            title += QLatin1Char('*');
-        title += QLatin1Char(']');
-        if (QMdiSubWindow* sub = mdi_->activeSubWindow())
-            sub->setWindowTitle(ToQ(book->Document().Title()));
+        const QString caption = BookCaption(book->Document());
+        title += QStringLiteral(" - [") + caption + QLatin1Char(']');
+        // The area writes "<title> - [<book window's title>]" into this
+        // window's title while a book window is maximized, unless the
+        // title holds that already: both carry the same caption.
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (sub->widget() == book && sub->windowTitle() != caption)
+                sub->setWindowTitle(caption);
     }
     setWindowTitle(title);
 }

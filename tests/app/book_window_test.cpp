@@ -307,6 +307,35 @@ TEST_F(BookWindowTest, CommandsReachTreeAndListWithTheNavigationPaneHidden)
     EXPECT_EQ(groups[1].links.front().command, ID_MANAGE_SHORTCUTS);
 }
 
+TEST_F(BookWindowTest, ShowingAGroupNeverMarksTheBookModified)
+{
+    auto doc = SampleDoc();
+    BookGroup* others = AddGroup(*doc, doc->Root(), "Другие");
+    AddRecord(*doc, others, RecordKind::Person, "Яковлев");
+    AddRecord(*doc, others, RecordKind::Person, "Абрамов");
+    doc->SetModified(false);
+    CCorvaneFrame* f = Open(std::move(doc));
+    ASSERT_FALSE(f->Doc()->IsModified());
+
+    // Clicking the group sorts its records for showing; the book is unchanged.
+    f->Tree()->SelectGroup(others);
+    EXPECT_EQ(f->Contents()->ShownGroup(), others);
+    EXPECT_EQ(Headings(f), (std::vector<std::string> {"Абрамов", "Яковлев"}));
+    EXPECT_EQ(f->Doc()->CurrentGroup(), others);
+    EXPECT_FALSE(f->Doc()->IsModified());
+    f->Tree()->SelectGroup(f->Doc()->Root());
+    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    EXPECT_FALSE(f->Doc()->IsModified());
+    EXPECT_EQ(f->windowTitle().toStdString(), "book.cvb");
+
+    // Asking for another order is a change the user made.
+    f->OnCommand(ID_SORT_DESCENDING);
+    EXPECT_TRUE(f->Doc()->IsModified());
+    // A book modified before keeps its mark when a group is shown.
+    f->Tree()->SelectGroup(others);
+    EXPECT_TRUE(f->Doc()->IsModified());
+}
+
 TEST_F(BookWindowTest, LaterCommandsStayVisibleButDisabledAndDoNothing)
 {
     CCorvaneFrame* f = Open(SampleDoc());
@@ -569,6 +598,44 @@ TEST_F(BookWindowTest, DraggingGroupsCopiesMovesAndMakesShortcuts)
     f->Tree()->SelectGroup(doc.Root());
     f->OnCommand(links.back().command);
     EXPECT_EQ(f->Tree()->SelectedGroup(), copy);
+}
+
+TEST_F(BookWindowTest, DropsNearAnItemsEdgeLandOnThatItem)
+{
+    // Near the top or bottom of an item the view hands the model the item's
+    // parent and a row (the item's row above it, the next row below it).
+    CCorvaneFrame* f = Open(SampleDoc());
+    CCorvaneDoc& doc = *f->Doc();
+    CGroupTreeModel* tree = f->Tree()->Model();
+    EXPECT_TRUE(f->Tree()->dragDropOverwriteMode()); // the view reports drops on items
+    BookGroup* people = Find(doc, "Люди");
+    BookGroup* archive = Find(doc, "Архив");
+    const int archiveRow = archive->IndexInParent();
+    const QModelIndex rootIndex = tree->IndexOf(doc.Root());
+    EXPECT_EQ(tree->DropTarget(archiveRow, rootIndex), archive);
+    EXPECT_EQ(tree->DropTarget(-1, tree->IndexOf(archive)), archive);
+    EXPECT_EQ(tree->DropTarget(int(doc.Root()->children.size()), rootIndex),
+              doc.Root()->children.back().get()); // below the last child
+    EXPECT_EQ(tree->DropTarget(0, {}), doc.Root());
+    EXPECT_EQ(tree->DropTarget(-1, {}), nullptr);
+
+    std::unique_ptr<QMimeData> group(tree->mimeData({tree->IndexOf(people)}));
+    const size_t rootChildren = doc.Root()->children.size();
+    ASSERT_TRUE(tree->dropMimeData(group.get(), Qt::CopyAction, archiveRow, 0, rootIndex));
+    ASSERT_EQ(archive->children.size(), 1u);
+    EXPECT_EQ(doc.Root()->children.size(), rootChildren); // nothing landed in the parent
+    // On the dragged group's own row: refused like a drop on the group.
+    EXPECT_FALSE(tree->canDropMimeData(group.get(), Qt::CopyAction, people->IndexInParent(), 0, rootIndex));
+
+    f->Tree()->SelectGroup(people);
+    SelectRows(f, {0});
+    std::unique_ptr<QMimeData> records(
+        f->Contents()->Model()->mimeData(f->Contents()->List()->selectionModel()->selectedIndexes()));
+    BookGroup* notes = Find(doc, "Заметки");
+    const size_t rootRecords = doc.Root()->records.size();
+    ASSERT_TRUE(tree->dropMimeData(records.get(), Qt::CopyAction, notes->IndexInParent(), 0, rootIndex));
+    EXPECT_EQ(notes->LiveRecordCount(), 1u);
+    EXPECT_EQ(doc.Root()->records.size(), rootRecords);
 }
 
 TEST_F(BookWindowTest, DraggingRecordsCopiesOrMovesThemAlsoToAnotherBook)

@@ -6,10 +6,12 @@
 #include "app/commands.h"
 #include "book/strings.h"
 #include "book/text.h"
+#include "platform/gui/settingsstore.h"
 #include "platform/gui/tray.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -285,6 +287,56 @@ TEST_F(FrameTest, TrayIconComesBackWhenTheTrayReturns)
     EXPECT_TRUE(guard.isNull());
     ASSERT_NE(Frame().Tray(), nullptr);
     EXPECT_EQ(Frame().Tray()->toolTip(), QString::fromUtf8("Corvane v2.5.3"));
+}
+
+TEST_F(FrameTest, TitleNamesTheBookOnceWithItsModifiedMark)
+{
+    const std::string book = dir.file("records.cvb");
+    MakeBook(book);
+    ASSERT_TRUE(Start(book));
+    ASSERT_EQ(Frame().BookWindows().size(), 1u);
+    CCorvaneDoc& doc = Frame().BookWindows()[0]->Document();
+    const QString plain = QString::fromUtf8("Corvane2 - [records.cvb]");
+    const QString marked = QString::fromUtf8("Corvane2 - [records.cvb*]");
+    EXPECT_EQ(Frame().windowTitle(), plain);
+    doc.SetModified(true);
+    ProcessEvents();
+    EXPECT_EQ(Frame().windowTitle(), marked);
+    // A command that leaves the mark on, and the book window restored and
+    // maximized again, keep one title.
+    Frame().ExecuteCommand(app::ID_VIEW_NAV_PANE);
+    ProcessEvents();
+    EXPECT_EQ(Frame().windowTitle(), marked);
+    Frame().ExecuteCommand(app::ID_BOOK_RESTORE);
+    ProcessEvents();
+    EXPECT_EQ(Frame().windowTitle(), marked);
+    Frame().BookWindows()[0]->parentWidget()->showMaximized();
+    ProcessEvents();
+    EXPECT_EQ(Frame().windowTitle(), marked);
+    doc.SetModified(false);
+    ProcessEvents();
+    EXPECT_EQ(Frame().windowTitle(), plain);
+}
+
+TEST_F(FrameTest, SavingUnderANewNameEntersTheBookInTheRecentList)
+{
+    const std::string book = dir.file("a.cvb");
+    const std::string copy = dir.file("copy.cvb");
+    MakeBook(book);
+    ASSERT_TRUE(Start(book));
+    app::SetFilePromptHook([&](app::FilePromptRequest& r) {
+        r.path = copy;
+        return true;
+    });
+    Frame().ExecuteCommand(app::ID_FILE_SAVE_AS);
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(copy)));
+    ASSERT_FALSE(App().RecentFiles().empty());
+    EXPECT_EQ(App().RecentFiles().front(), copy);
+    // Written at once, so the next start's open dialog lists it too.
+    const std::vector<std::string> stored = platform::ReadRecentFiles();
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.front(), copy);
+    EXPECT_EQ(Frame().windowTitle(), QString::fromUtf8("Corvane2 - [copy.cvb]"));
 }
 
 } // namespace

@@ -250,19 +250,25 @@ TEST_F(StartupTest, PasswordIsAskedUntilRightAndCompareIsCaseSensitive)
     ASSERT_EQ(passwordTitles.size(), 4u);
     for (const std::string& title : passwordTitles)
         EXPECT_EQ(title, Cp("Защита документа \"secret.cvb\""));
-    EXPECT_TRUE(messages.empty()); // a wrong password shows no message
+    // Each wrong password is named before the dialog comes back.
+    ASSERT_EQ(messages.size(), 3u);
+    for (const app::MessageRequest& m : messages) {
+        EXPECT_EQ(m.text, Cp("Неверный пароль"));
+        EXPECT_EQ(m.buttons, app::MsgButtons::Ok);
+    }
     ASSERT_EQ(Frame().BookWindows().size(), 1u);
     EXPECT_EQ(Frame().BookWindows()[0]->Document().password, Cp("Пароль"));
 }
 
-TEST_F(StartupTest, CancelledPasswordOpensNothingAndSaysNothing)
+TEST_F(StartupTest, CancelledPasswordOpensNothing)
 {
     const std::string book = dir.file("secret.cvb");
     MakeBook(book, Cp("Пароль"));
     passwordAnswers = {Cp("неверно")}; // then cancel
     ASSERT_TRUE(Start(book));
     EXPECT_EQ(passwordTitles.size(), 2u);
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u); // the wrong one only; cancelling says nothing
+    EXPECT_EQ(messages[0].text, Cp("Неверный пароль"));
     EXPECT_TRUE(Frame().BookWindows().empty());
     // Not remembered as a recent book either.
     EXPECT_TRUE(App().RecentFiles().empty());

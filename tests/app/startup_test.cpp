@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QThread>
 
+#include <algorithm>
+#include <cctype>
+
 namespace corvane::test {
 namespace {
 
@@ -239,6 +242,41 @@ TEST_F(StartupTest, ForeignSignatureIsRefusedBeforeAnyPasswordQuestion)
     WriteFile(lower, bytes);
     passwordAnswers = {Cp("Пароль")};
     EXPECT_NE(App().OpenDocumentFile(lower), nullptr);
+}
+
+TEST_F(StartupTest, DamagedBookIsReportedInRussianWithDetailsOnStandardError)
+{
+    const std::string good = dir.file("good.cvb");
+    MakeBook(good);
+    const std::string bytes = ReadFile(good);
+    ASSERT_GT(bytes.size(), 80u);
+    std::string corrupt = bytes;
+    corrupt.replace(corrupt.size() - 6, 6, std::string(6, '\xff'));
+    const struct {
+        const char* name;
+        std::string data;
+    } cases[] = {
+        {"cut.cvb", bytes.substr(0, bytes.size() - 7)},
+        {"half.cvb", bytes.substr(0, bytes.size() / 2)},
+        {"tail.cvb", corrupt},
+    };
+    ASSERT_TRUE(Start());
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        WriteFile(path, c.data);
+        messages.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(App().OpenDocumentFile(path), nullptr) << c.name;
+        const std::string details = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        const std::string text = Cp1251ToUtf8(messages[0].text);
+        EXPECT_EQ(text.rfind("Файл книги повреждён", 0), 0u) << text;
+        // Not a single Latin letter in what the user reads.
+        EXPECT_EQ(std::count_if(text.begin(), text.end(), [](unsigned char ch) { return std::isalpha(ch); }), 0)
+            << c.name << ": " << text;
+        EXPECT_NE(details.find("damaged book file"), std::string::npos) << c.name << ": " << details;
+    }
+    EXPECT_TRUE(Frame().BookWindows().empty());
 }
 
 TEST_F(StartupTest, PasswordIsAskedUntilRightAndCompareIsCaseSensitive)

@@ -32,6 +32,9 @@ public:
     // The state of a command while this window is active; false when this
     // window does not handle it (the command is then disabled).
     virtual bool UpdateCommand(int id, CommandState& state) const;
+    // The main window has brought its commands' states up to date: the
+    // window's own controls that carry commands follow them.
+    virtual void CommandsUpdated() {}
     // Esc: ends an edit in progress (discarding it). False when nothing was
     // being edited.
     virtual bool CancelEditing();

@@ -52,9 +52,29 @@ QImage BakedImage(const baked::Picture& picture)
                   QImage::Format_ARGB32_Premultiplied);
 }
 
+// The disabled look: grey, light and half transparent, so that a disabled
+// button is told from an enabled one at a glance (the enabled pictures
+// carry colour).
+QPixmap Faded(const QPixmap& normal)
+{
+    QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            const int grey = 110 + qGray(p) * 120 / 255;
+            line[x] = qRgba(grey, grey, grey, qAlpha(p) * 45 / 100);
+        }
+    }
+    QPixmap faded = QPixmap::fromImage(image);
+    faded.setDevicePixelRatio(normal.devicePixelRatio());
+    return faded;
+}
+
 // Gives the baked pixels at their sizes and leaves every other size to the
 // SVG icon engine, made on first use. The disabled and selected looks are
-// made from the baked pixels by the style, as the SVG engine makes them.
+// made from the baked pixels by the style, as the SVG engine makes them,
+// except the disabled look, which is the program's own (Faded).
 class CBakedIconEngine : public QIconEngine {
 public:
     CBakedIconEngine(QByteArray name, QString svgFile) : name_(std::move(name)), svgFile_(std::move(svgFile)) {}
@@ -79,11 +99,14 @@ public:
         const baked::Picture* picture =
             size.width() == size.height() ? FindBaked(name_.constData(), size.width()) : nullptr;
         if (!picture)
-            return Svg().pixmap(size, 1.0, mode, state);
+            return mode == QIcon::Disabled ? Faded(Svg().pixmap(size, 1.0, QIcon::Normal, state))
+                                           : Svg().pixmap(size, 1.0, mode, state);
         QPixmap& cached = cache_[{picture->size, mode}];
         if (cached.isNull()) {
             cached = QPixmap::fromImage(BakedImage(*picture));
-            if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            if (mode == QIcon::Disabled) {
+                cached = Faded(cached);
+            } else if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
                 QStyleOption option(0);
                 option.palette = QGuiApplication::palette();
                 const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, cached, &option);

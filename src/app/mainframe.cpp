@@ -259,7 +259,10 @@ void CMainFrame::CreateToolBars()
             } else if (id == ID_SEARCH_TEXT) {
                 auto* edit = new QLineEdit(bar);
                 edit->setObjectName(QStringLiteral("cmd%1").arg(id));
-                edit->setMaximumWidth(220);
+                // Room for a name or a phone number to be typed in whole.
+                const int chars = edit->fontMetrics().averageCharWidth();
+                edit->setMinimumWidth(std::max(160, chars * 26));
+                edit->setMaximumWidth(std::max(260, chars * 40));
                 edit->setPlaceholderText(Action(id)->toolTip());
                 edit->setToolTip(Action(id)->toolTip());
                 connect(Action(id), &QAction::changed, edit, [edit, a = Action(id)] { edit->setEnabled(a->isEnabled()); });
@@ -281,11 +284,13 @@ void CMainFrame::CreateToolBars()
             });
         }
         // Rows: window bar; main bar; links and contact bars; format and
-        // search bars on rows of their own on narrow screens.
+        // search bars on rows of their own on narrow screens. A bar that
+        // does not fit the rest of its row starts a new one (ArrangeToolBars).
         const int viewId = def.viewCommand;
         if (viewId == ID_VIEW_TOOLBAR || viewId == ID_VIEW_LINKS_BAR
             || (narrow && (viewId == ID_VIEW_FORMAT_BAR || viewId == ID_VIEW_SEARCH_BAR)))
             addToolBarBreak();
+        narrowScreen_ = narrow;
         addToolBar(Qt::TopToolBarArea, bar);
         toolBars_[def.viewCommand] = bar;
     }
@@ -308,6 +313,47 @@ void CMainFrame::CreateToolBars()
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+void CMainFrame::ArrangeToolBars()
+{
+    const int available = width() - 8; // the area's margins
+    if (available <= 0)
+        return;
+    int used = 0;
+    for (const ToolBarDef& def : ToolBars()) {
+        QToolBar* bar = ToolBar(def.viewCommand);
+        const int viewId = def.viewCommand;
+        if (!bar || viewId == 0)
+            continue; // the window bar has the first row to itself
+        const bool forced = viewId == ID_VIEW_TOOLBAR || viewId == ID_VIEW_LINKS_BAR
+            || (narrowScreen_ && (viewId == ID_VIEW_FORMAT_BAR || viewId == ID_VIEW_SEARCH_BAR));
+        if (bar->isHidden() && !forced)
+            continue;
+        const int needed = bar->sizeHint().width() + 4;
+        const bool wrap = forced || (used > 0 && used + needed > available);
+        if (wrap != toolBarBreak(bar)) {
+            if (wrap)
+                insertToolBarBreak(bar);
+            else
+                removeToolBarBreak(bar);
+        }
+        if (!bar->isHidden())
+            used = wrap ? needed : used + needed;
+    }
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // Once the resize is over: the bars' rows are part of the layout.
+    if (!arrangePending_) {
+        arrangePending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            arrangePending_ = false;
+            ArrangeToolBars();
+        });
     }
 }
 
@@ -435,6 +481,8 @@ void CMainFrame::UpdateCommands()
     for (int id : kViewCommands)
         Action(id)->setChecked(ToolBar(id) && !ToolBar(id)->isHidden());
     Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
+    if (book)
+        book->CommandsUpdated();
 }
 
 void CMainFrame::ExecuteCommand(int id)
@@ -458,8 +506,10 @@ void CMainFrame::ExecuteCommand(int id)
     case ID_VIEW_CONTACT_BAR:
     case ID_VIEW_FORMAT_BAR:
     case ID_VIEW_SEARCH_BAR:
-        if (QToolBar* bar = ToolBar(id))
+        if (QToolBar* bar = ToolBar(id)) {
             bar->setVisible(bar->isHidden());
+            ArrangeToolBars();
+        }
         break;
     case ID_VIEW_STATUS_BAR: statusBar()->setVisible(statusBar()->isHidden()); break;
     case ID_BOOK_MINIMIZE:
@@ -639,8 +689,10 @@ void CMainFrame::MinimizeSteps()
     }
     app_.SaveSettings();
     if (app_.settings.minimizeToTray && TrayAvailable()) {
+        // Hidden in the state it is to come back in (a minimized window
+        // has forgotten that it was maximized).
         if (isMinimized())
-            setWindowState(windowState() & ~Qt::WindowMinimized);
+            setWindowState(restoreMaximized_ ? Qt::WindowMaximized : Qt::WindowNoState);
         hide();
     } else if (!isMinimized()) {
         showMinimized();
@@ -681,9 +733,14 @@ void CMainFrame::ToggleFromTray()
 
 void CMainFrame::ShowFromTray()
 {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
+    // Back as it was before it went: maximized, or at its own place.
+    if (restoreMaximized_) {
+        showMaximized();
+    } else {
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    }
     raise();
     activateWindow();
 }
@@ -704,6 +761,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 void CMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isVisible() && !isMinimized())
+        restoreMaximized_ = isMaximized();
     if (event->type() == QEvent::WindowStateChange && isMinimized() && !inMinimizeSteps_ && !exitRequested_) {
         // The minimize box: the same steps, once the state change is over.
         QTimer::singleShot(0, this, &CMainFrame::AfterMinimize);

@@ -18,14 +18,20 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QMimeData>
+#include <QPushButton>
 #include <QLineEdit>
+#include <QImage>
+#include <QMenu>
+#include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 
@@ -927,6 +933,174 @@ TEST_F(BookWindowTest, NavigationLinksFollowTheGroup)
     const NavGroups withShortcuts = NavigationLinks(*doc, *doc->Root());
     ASSERT_EQ(withShortcuts.shortcuts.size(), 2u);
     EXPECT_EQ(withShortcuts.shortcuts[1].command, ID_SHORTCUT_FIRST + 1);
+}
+
+TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
+{
+    auto doc = SampleDoc();
+    CCorvaneFrame* f = Open(std::move(doc));
+    f->resize(900, 600);
+    f->show();
+    controls::CTaskPanel* panel = f->Navigation()->Panel();
+    const auto buttonOf = [panel](const char* utf8) -> QPushButton* {
+        for (QPushButton* b : panel->findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(utf8))
+                return b;
+        return nullptr;
+    };
+    // The group "Люди": the commands whose windows are not there yet are
+    // disabled, and so are their links.
+    const std::set<std::string> disabled {"Преобразовать", "Печать", "Создать каталог", "Управление записями",
+                                          "Планировщик", "Задания на сегодня", "Поиск в группе", "Свойства"};
+    const auto& tasks = panel->Groups()[0].links;
+    ASSERT_EQ(tasks.size(), 10u);
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const std::string text = tasks[i].text.toStdString();
+        const bool off = disabled.count(text) > 0;
+        EXPECT_EQ(tasks[i].enabled, !off) << text;
+        EXPECT_EQ(tasks[i].enabled, f->CommandEnabled(tasks[i].command)) << text;
+        QPushButton* button = buttonOf(text.c_str());
+        ASSERT_NE(button, nullptr) << text;
+        EXPECT_EQ(button->isEnabled(), !off) << text;
+        EXPECT_EQ(button->cursor().shape() == Qt::PointingHandCursor, !off) << text;
+    }
+    // A disabled link cannot be clicked; an enabled one can.
+    int clicked = 0;
+    QObject::connect(panel, &controls::CTaskPanel::linkClicked, panel, [&clicked](int) { ++clicked; });
+    EXPECT_FALSE(panel->Click(0, 3)); // "Печать"
+    EXPECT_EQ(clicked, 0);
+    EXPECT_TRUE(panel->Click(0, 2)); // "Экспорт в файл"
+    EXPECT_EQ(clicked, 1);
+
+    // The rule follows the state: "Очистить" of the trash needs a trash,
+    // which the root's links never show; the shortcuts are always live.
+    f->Tree()->SelectGroup(f->Doc()->Slot(SpecialSlot::Trash));
+    EXPECT_TRUE(panel->Groups()[0].links[1].enabled); // "Очистить"
+    f->Tree()->SelectGroup(f->Doc()->Root());
+    EXPECT_TRUE(buttonOf("Защита файла")->isEnabled());
+    EXPECT_TRUE(panel->Groups()[1].links[0].enabled); // "Управление"
+}
+
+TEST_F(BookWindowTest, ShortcutDialogShowsTheSelectedRowsText)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    f->OnCommand(ID_ADD_SHORTCUT);
+    CShortcutDialog dialog(f->Doc());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QApplication::processEvents();
+    QTreeWidget* list = dialog.List();
+    ASSERT_EQ(list->currentItem(), list->topLevelItem(0));
+    ASSERT_TRUE(list->topLevelItem(0)->isSelected());
+    // The selected first row, as drawn: its text stands out from its
+    // background (white on white reads as an empty row).
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect row = list->visualItemRect(list->topLevelItem(0)).intersected(image.rect());
+    ASSERT_FALSE(row.isEmpty());
+    int darkest = 255, lightest = 0;
+    for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+        for (int x = row.left() + 2; x < std::min(row.right(), 150); ++x) {
+            const int v = qGray(image.pixel(x, y));
+            darkest = std::min(darkest, v);
+            lightest = std::max(lightest, v);
+        }
+    EXPECT_GT(lightest - darkest, 100) << darkest << " " << lightest;
+}
+
+TEST_F(BookWindowTest, HeaderClicksSortThroughTheSortCommandsWithArrowAndCheckMarks)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->resize(1200, 600);
+    f->show();
+    QApplication::processEvents();
+    CRecordList* list = f->Contents()->List();
+    QHeaderView* header = list->header();
+    CRecordsModel* model = f->Contents()->Model();
+    const auto click = [&](int recordColumn) {
+        const int section = model->ColumnOf(recordColumn);
+        ASSERT_GE(section, 0);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                                 header->height() / 2));
+        QApplication::processEvents();
+    };
+    const auto checked = [f](int id) {
+        CommandState state;
+        f->UpdateCommand(id, state);
+        return state.checked;
+    };
+    // Surname, ascending at first: the arrow is on that column.
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColHeading));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    click(ColHeading); // the shown key again: the other direction
+    EXPECT_EQ(Headings(f), (std::vector<std::string> {"Сайт", "Иванов", "Заметка", "АО Ромашка"}));
+    EXPECT_TRUE(checked(ID_SORT_DESCENDING));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    click(ColType); // another key, the same direction
+    EXPECT_EQ(f->Contents()->sortKey, 3);
+    EXPECT_TRUE(checked(ID_SORT_BY_TYPE));
+    EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColType));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(Headings(f), (std::vector<std::string> {"Сайт", "Заметка", "АО Ромашка", "Иванов"}));
+
+    click(ColPhone); // no sort command for phones: nothing changes
+    EXPECT_EQ(f->Contents()->sortKey, 3);
+    EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColType));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // The menu shows the state with check marks, as the bar's drop-down does.
+    f->OnCommand(ID_SORT_BY_NAME);
+    EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColName));
+    QMenu menu;
+    f->FillMenu(menu, {ID_SORT_BY_DATE, ID_SORT_BY_TYPE, ID_SORT_BY_SURNAME, ID_SORT_BY_NAME, kSeparator,
+                       ID_SORT_ASCENDING, ID_SORT_DESCENDING},
+                0);
+    std::vector<std::pair<bool, bool>> marks;
+    for (QAction* a : menu.actions())
+        if (!a->isSeparator())
+            marks.push_back({a->isCheckable(), a->isChecked()});
+    EXPECT_EQ(marks, (std::vector<std::pair<bool, bool>> {
+                         {true, false}, {true, false}, {true, false}, {true, true}, {true, false}, {true, true}}));
+}
+
+TEST_F(BookWindowTest, ColumnsFitTheirContentAndKeepTheWidthsTheUserGives)
+{
+    const QFontMetrics fm(QApplication::font());
+    // A full phone number and a date fit their columns; the surname column
+    // takes what is left.
+    for (int column : {ColPhone, ColMobile, ColWorkPhone})
+        EXPECT_GT(TypicalColumnWidth(column, fm, fm), fm.horizontalAdvance(QStringLiteral("+7 (495) 111-22-33")));
+    EXPECT_GT(TypicalColumnWidth(ColCreated, fm, fm), fm.horizontalAdvance(QStringLiteral("28.12.24 23:59")));
+    EXPECT_GT(TypicalColumnWidth(ColEmail, fm, fm), fm.horizontalAdvance(QStringLiteral("petr@example.ru")));
+    EXPECT_EQ(TypicalColumnWidth(ColHeading, fm, fm), 0);
+    EXPECT_EQ(ParseColumnWidths("4:200,10:95,x:1,3:,99:40,2:3"), (std::map<int, int> {{4, 200}, {10, 95}}));
+    EXPECT_EQ(FormatColumnWidths({{4, 200}, {10, 95}}), "4:200,10:95");
+
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->resize(1900, 700);
+    f->show();
+    QApplication::processEvents();
+    QHeaderView* header = f->Contents()->List()->header();
+    CRecordsModel* model = f->Contents()->Model();
+    const int phone = model->ColumnOf(ColPhone);
+    const int heading = model->ColumnOf(ColHeading);
+    EXPECT_EQ(header->textElideMode(), Qt::ElideRight);
+    EXPECT_GE(header->sectionSize(phone), TypicalColumnWidth(ColPhone, fm, fm) - 1);
+    // The spare width of a wide window goes to the surname column; no
+    // empty band is left right of the last column.
+    EXPECT_GT(header->sectionSize(heading), 600);
+    EXPECT_GE(header->length(), f->Contents()->List()->viewport()->width() - 1);
+
+    // A width the user drags is kept in the settings and given to the next list.
+    EXPECT_TRUE(settings().recordColumnWidths.empty());
+    header->resizeSection(phone, 211); // as a drag of the handle does
+    EXPECT_EQ(ParseColumnWidths(settings().recordColumnWidths)[ColPhone], 211);
+    CCorvaneFrame* next = Open(SampleDoc("next.cvb"));
+    EXPECT_EQ(next->Contents()->List()->header()->sectionSize(next->Contents()->Model()->ColumnOf(ColPhone)), 211);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -95,6 +96,34 @@ TEST_F(FrameTest, MinimizeBoxTakesTheSameSteps)
     EXPECT_FALSE(Frame().isMinimized());
     Frame().ToggleFromTray();
     EXPECT_FALSE(Frame().isVisible());
+}
+
+TEST_F(FrameTest, BackFromTheTrayInTheStateItLeftIn)
+{
+    WriteSetting("OpenRecent", 0);
+    StartWithSpy();
+    ASSERT_TRUE(Frame().isMaximized());
+    // Minimized by the window manager, which reports a minimized window
+    // only, no longer maximized.
+    Frame().setWindowState(Qt::WindowMinimized);
+    ProcessEvents();
+    ASSERT_FALSE(Frame().isVisible());
+    Frame().ToggleFromTray();
+    ProcessEvents();
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_TRUE(Frame().isMaximized());
+    EXPECT_FALSE(Frame().isMinimized());
+
+    // A window the user had restored to its own size comes back at that size.
+    Frame().showNormal();
+    ProcessEvents();
+    const QSize normal = Frame().size();
+    Frame().ToggleFromTray(); // hides
+    ASSERT_FALSE(Frame().isVisible());
+    Frame().ToggleFromTray();
+    ProcessEvents();
+    EXPECT_FALSE(Frame().isMaximized());
+    EXPECT_EQ(Frame().size(), normal);
 }
 
 TEST_F(FrameTest, CloseWithoutCloseAsMinEndsTheProgramAndRemembersTheBook)
@@ -215,6 +244,39 @@ TEST_F(FrameTest, BarsToggleFromTheViewMenu)
     }
     Frame().Action(app::ID_VIEW_STATUS_BAR)->trigger();
     EXPECT_TRUE(Frame().statusBar()->isHidden());
+}
+
+TEST_F(FrameTest, BarsWrapToNewRowsInsteadOfHidingTheirButtons)
+{
+    WriteSetting("OpenRecent", 0);
+    ASSERT_TRUE(Start());
+    Frame().AddBookWindow(new SpyBookWindow(dir.file("spy.cvb")));
+    Frame().showNormal();
+    QLineEdit* search = Frame().ToolBar(app::ID_VIEW_SEARCH_BAR)->findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    // The search button does nothing yet: disabled, and drawn so.
+    QWidget* searchButton =
+        Frame().ToolBar(app::ID_VIEW_SEARCH_BAR)->widgetForAction(Frame().Action(app::ID_SEARCH_FILE));
+    ASSERT_NE(searchButton, nullptr);
+    EXPECT_FALSE(searchButton->isEnabled());
+
+    for (const int width : {1920, 1400, 1366, 1024, 800}) {
+        Frame().resize(width, 700);
+        ProcessEvents();
+        for (int id : {app::ID_VIEW_LINKS_BAR, app::ID_VIEW_CONTACT_BAR, app::ID_VIEW_FORMAT_BAR,
+                       app::ID_VIEW_SEARCH_BAR}) {
+            QToolBar* bar = Frame().ToolBar(id);
+            // No button behind a chevron: the bar has its whole width.
+            EXPECT_GE(bar->width(), bar->sizeHint().width()) << width << " " << id;
+            EXPECT_LE(bar->geometry().right(), Frame().width()) << width << " " << id;
+        }
+        EXPECT_GE(search->width(), 160) << width;
+    }
+    // Wide enough, the contact bar shares the links bar's row.
+    Frame().resize(1920, 700);
+    ProcessEvents();
+    EXPECT_FALSE(Frame().toolBarBreak(Frame().ToolBar(app::ID_VIEW_CONTACT_BAR)));
+    EXPECT_TRUE(Frame().toolBarBreak(Frame().ToolBar(app::ID_VIEW_LINKS_BAR)));
 }
 
 TEST_F(FrameTest, StatusLineAndPanelStyle)

@@ -5,6 +5,7 @@
 #include "app/icons.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace corvane::test {
 namespace {
@@ -36,6 +39,37 @@ QImage DrawSvg(const QString& file, int size)
 QImage Premultiplied(const QPixmap& pixmap)
 {
     return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// How coloured a picture is (the largest saturation of a visible pixel) and
+// how much of it shows (the sum of its alpha).
+std::pair<int, long> ColourAndCover(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int colour = 0;
+    long cover = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            cover += c.alpha();
+            if (c.alpha() > 128)
+                colour = std::max(colour, c.hsvSaturation());
+        }
+    return {colour, cover};
+}
+
+TEST(Icons, EnabledPicturesCarryColourAndDisabledOnesAreClearlyFaded)
+{
+    for (const char* name : {"search", "copy", "paste", "print", "save", "cut", "addgroup"}) {
+        const QIcon icon = app::Icon(name);
+        for (const int size : {16, 20}) { // baked, and drawn from the SVG file
+            const auto [colour, cover] = ColourAndCover(icon.pixmap(size, size, QIcon::Normal));
+            const auto [greyness, faded] = ColourAndCover(icon.pixmap(size, size, QIcon::Disabled));
+            EXPECT_GT(colour, 120) << name << " " << size;
+            EXPECT_LT(greyness, 10) << name << " " << size;
+            EXPECT_LT(faded * 2, cover) << name << " " << size;
+        }
+    }
 }
 
 TEST(Icons, EveryPictureIsBakedWithTheSvgFilesPixels)

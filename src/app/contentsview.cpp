@@ -394,9 +394,12 @@ QVariant CRecordsModel::data(const QModelIndex& index, int role) const
 
 QVariant CRecordsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(columns_.size()))
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole) || section < 0
+        || section >= int(columns_.size()))
         return {};
-    return ColumnHeader(columns_[size_t(section)]);
+    // The tool tip gives a header in full when the column elides it.
+    const QString header = ColumnHeader(columns_[size_t(section)]);
+    return role == Qt::ToolTipRole ? header.trimmed() : header;
 }
 
 Qt::ItemFlags CRecordsModel::flags(const QModelIndex& index) const

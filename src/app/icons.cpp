@@ -52,10 +52,9 @@ QImage BakedImage(const baked::Picture& picture)
                   QImage::Format_ARGB32_Premultiplied);
 }
 
-// The disabled look: grey, light and half transparent, so that a disabled
-// button is told from an enabled one at a glance (the enabled pictures
-// carry colour).
-QPixmap Faded(const QPixmap& normal)
+} // namespace
+
+QPixmap FadedPixmap(const QPixmap& normal)
 {
     QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
@@ -71,10 +70,12 @@ QPixmap Faded(const QPixmap& normal)
     return faded;
 }
 
+namespace {
+
 // Gives the baked pixels at their sizes and leaves every other size to the
 // SVG icon engine, made on first use. The disabled and selected looks are
 // made from the baked pixels by the style, as the SVG engine makes them,
-// except the disabled look, which is the program's own (Faded).
+// except the disabled look, which is the program's own (FadedPixmap).
 class CBakedIconEngine : public QIconEngine {
 public:
     CBakedIconEngine(QByteArray name, QString svgFile) : name_(std::move(name)), svgFile_(std::move(svgFile)) {}
@@ -99,13 +100,13 @@ public:
         const baked::Picture* picture =
             size.width() == size.height() ? FindBaked(name_.constData(), size.width()) : nullptr;
         if (!picture)
-            return mode == QIcon::Disabled ? Faded(Svg().pixmap(size, 1.0, QIcon::Normal, state))
+            return mode == QIcon::Disabled ? FadedPixmap(Svg().pixmap(size, 1.0, QIcon::Normal, state))
                                            : Svg().pixmap(size, 1.0, mode, state);
         QPixmap& cached = cache_[{picture->size, mode}];
         if (cached.isNull()) {
             cached = QPixmap::fromImage(BakedImage(*picture));
             if (mode == QIcon::Disabled) {
-                cached = Faded(cached);
+                cached = FadedPixmap(cached);
             } else if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
                 QStyleOption option(0);
                 option.palette = QGuiApplication::palette();

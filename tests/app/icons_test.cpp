@@ -105,11 +105,16 @@ TEST(Icons, IconsLookLikeTheSvgIconAtEverySizeAndMode)
         ASSERT_FALSE(icon.isNull()) << name;
         // Baked sizes come from the baked pixels, the others from the file.
         EXPECT_EQ(Premultiplied(icon.pixmap(16, 16)), app::BakedPicture(name, 16)) << name;
-        for (const int size : {16, 24, 32, 48, 20})
-            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected})
+        for (const int size : {16, 24, 32, 48, 20}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected})
                 EXPECT_EQ(Premultiplied(icon.pixmap(QSize(size, size), mode)),
                           Premultiplied(svg.pixmap(QSize(size, size), mode)))
                     << name << " " << size << " mode " << mode;
+            // The disabled look is the program's own, made from the same pixels.
+            EXPECT_EQ(Premultiplied(icon.pixmap(QSize(size, size), QIcon::Disabled)),
+                      Premultiplied(app::FadedPixmap(svg.pixmap(QSize(size, size), QIcon::Normal))))
+                << name << " " << size;
+        }
         for (const QSize size : {QSize(16, 16), QSize(32, 20), QSize(0, 16)})
             EXPECT_EQ(icon.actualSize(size), svg.actualSize(size)) << name;
         // Painted into a 24-pixel square, as a button does.

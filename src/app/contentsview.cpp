@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 #include <cstdio>
@@ -118,6 +119,27 @@ public:
 
 private:
     CRecordList* list_;
+};
+
+// The list's header: a text longer than its section ends in "..." before
+// the sort arrow instead of running under it.
+class CRecordHeader : public QHeaderView {
+public:
+    explicit CRecordHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter); // as the list's own header
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QStyleOptionHeader sized = *option;
+        sized.rect = QRect(sectionViewportPosition(logicalIndex), 0, sectionSize(logicalIndex), height());
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &sized, this);
+        if (label.width() > 0)
+            option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, label.width());
+    }
 };
 
 // Opens a link (UTF-8) through the desktop, or tells the user it could not.
@@ -501,6 +523,7 @@ CRecordList::CRecordList(CCorvaneFrame* frame, QWidget* parent)
     // Scrolling by rows: the list then measures only the rows it shows.
     setVerticalScrollMode(ScrollPerItem);
     setUniformRowHeights(false);
+    setHeader(new CRecordHeader(this));
     header()->setSectionsMovable(false);
     header()->setHighlightSections(false);
     header()->setTextElideMode(Qt::ElideRight);

@@ -199,6 +199,22 @@ public:
             return QIcon(new CDeferredStyleIconEngine(baseStyle(), which, option));
         return QProxyStyle::standardIcon(which, option, widget);
     }
+
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
+    {
+        QRect rect = QProxyStyle::subElementRect(element, option, widget);
+        // A header's text ends before its sort arrow, so that a long header
+        // is elided with "..." rather than cut under the arrow.
+        if (element == SE_HeaderLabel) {
+            const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+            if (header && header->sortIndicator != QStyleOptionHeader::None && header->orientation == Qt::Horizontal) {
+                const QRect arrow = QProxyStyle::subElementRect(SE_HeaderArrow, option, widget);
+                if (arrow.isValid() && arrow.left() <= rect.right() && arrow.right() >= rect.left())
+                    rect.setRight(arrow.left() - 3);
+            }
+        }
+        return rect;
+    }
 };
 
 QIcon MakeIcon(const QString& name, const QString& svgFile)

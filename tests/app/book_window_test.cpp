@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QImage>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
@@ -1089,6 +1091,17 @@ TEST_F(BookWindowTest, ColumnsFitTheirContentAndKeepTheWidthsTheUserGives)
     const int phone = model->ColumnOf(ColPhone);
     const int heading = model->ColumnOf(ColHeading);
     EXPECT_EQ(header->textElideMode(), Qt::ElideRight);
+    // A long header ends before the sort arrow: elided, not cut under it.
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.rect = QRect(0, 0, 150, header->height());
+    option.orientation = Qt::Horizontal;
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    option.text = ColumnHeader(ColHeading);
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    const QRect arrow = header->style()->subElementRect(QStyle::SE_HeaderArrow, &option, header);
+    EXPECT_LT(label.right(), arrow.left()) << label.right() << " " << arrow.left();
+    EXPECT_EQ(header->defaultAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
     EXPECT_GE(header->sectionSize(phone), TypicalColumnWidth(ColPhone, fm, fm) - 1);
     // The spare width of a wide window goes to the surname column; no
     // empty band is left right of the last column.
@@ -1101,6 +1114,18 @@ TEST_F(BookWindowTest, ColumnsFitTheirContentAndKeepTheWidthsTheUserGives)
     EXPECT_EQ(ParseColumnWidths(settings().recordColumnWidths)[ColPhone], 211);
     CCorvaneFrame* next = Open(SampleDoc("next.cvb"));
     EXPECT_EQ(next->Contents()->List()->header()->sectionSize(next->Contents()->Model()->ColumnOf(ColPhone)), 211);
+
+    // As drawn, a header too long for its column ends in "...".
+    const int mobile = model->ColumnOf(ColMobile);
+    header->resizeSection(mobile, 70);
+    struct Peek : QHeaderView {
+        using QHeaderView::initStyleOptionForIndex;
+    };
+    QStyleOptionHeader drawn;
+    (header->*static_cast<void (QHeaderView::*)(QStyleOptionHeader*, int) const>(&Peek::initStyleOptionForIndex))(
+        &drawn, mobile);
+    EXPECT_TRUE(drawn.text.endsWith(QChar(0x2026))) << drawn.text.toStdString();
+    EXPECT_LT(drawn.text.size(), ColumnHeader(ColMobile).size());
 }
 
 } // namespace

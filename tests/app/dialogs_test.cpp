@@ -12,6 +12,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QLocale>
 #include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -38,6 +40,10 @@ TEST(ToolkitTexts, StandardButtonsAndDialogsSpeakRussian)
         labels << label->text();
     EXPECT_FALSE(labels.contains(QStringLiteral("Look in:"))) << labels.join('|').toStdString();
     EXPECT_FALSE(labels.filter(QString::fromUtf8("Имя файла")).isEmpty()) << labels.join('|').toStdString();
+    // The type column and the dates of the file dialogs.
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QString::fromUtf8("Папка"));
+    EXPECT_EQ(QLocale().language(), QLocale::Russian);
+    EXPECT_TRUE(QLocale().monthName(1).startsWith(QString::fromUtf8("январ")));
 }
 
 TEST(ProtectDialog, AskOnceFormHasMaskedFieldsAndOnlyOk)

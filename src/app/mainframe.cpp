@@ -321,6 +321,9 @@ void CMainFrame::ArrangeToolBars()
     const int available = width() - 8; // the area's margins
     if (available <= 0)
         return;
+    // The format and search bars have rows of their own below 1152 pixels:
+    // the window's width, which is the screen's while it is maximized.
+    narrowScreen_ = width() < 1152;
     int used = 0;
     for (const ToolBarDef& def : ToolBars()) {
         QToolBar* bar = ToolBar(def.viewCommand);

@@ -272,11 +272,27 @@ TEST_F(FrameTest, BarsWrapToNewRowsInsteadOfHidingTheirButtons)
         }
         EXPECT_GE(search->width(), 160) << width;
     }
-    // Wide enough, the contact bar shares the links bar's row.
+    // The rows for the width: at 1920 pixels the links, contact, format and
+    // search bars share the third row; below 1152 the format and search bars
+    // have rows of their own (in between, the loop above saw every bar whole).
+    const auto breaks = [this] {
+        std::vector<bool> b;
+        for (int id : {app::ID_VIEW_LINKS_BAR, app::ID_VIEW_CONTACT_BAR, app::ID_VIEW_FORMAT_BAR,
+                       app::ID_VIEW_SEARCH_BAR})
+            b.push_back(Frame().toolBarBreak(Frame().ToolBar(id)));
+        return b;
+    };
     Frame().resize(1920, 700);
     ProcessEvents();
-    EXPECT_FALSE(Frame().toolBarBreak(Frame().ToolBar(app::ID_VIEW_CONTACT_BAR)));
-    EXPECT_TRUE(Frame().toolBarBreak(Frame().ToolBar(app::ID_VIEW_LINKS_BAR)));
+    EXPECT_EQ(breaks(), (std::vector<bool> {true, false, false, false}));
+    Frame().resize(1024, 700);
+    ProcessEvents();
+    EXPECT_EQ(breaks(), (std::vector<bool> {true, false, true, true}));
+    // A hidden bar leaves its place to the next one.
+    Frame().ExecuteCommand(app::ID_VIEW_FORMAT_BAR);
+    Frame().resize(1920, 700);
+    ProcessEvents();
+    EXPECT_FALSE(Frame().toolBarBreak(Frame().ToolBar(app::ID_VIEW_SEARCH_BAR)));
 }
 
 TEST_F(FrameTest, StatusLineAndPanelStyle)

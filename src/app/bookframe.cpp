@@ -313,7 +313,8 @@ void CCorvaneFrame::FillMenu(QMenu& menu, const std::vector<int>& commands, int 
 
 void CCorvaneFrame::RunCommand(int id)
 {
-    if (CCorvaneApp* app = CCorvaneApp::Instance(); app && app->MainFrame() && app->MainFrame()->ActiveBookWindow() == this)
+    if (CCorvaneApp* app = CCorvaneApp::Instance();
+        app && app->MainFrame() && app->MainFrame()->ActiveBookWindow() == this)
         app->MainFrame()->ExecuteCommand(id);
     else
         OnCommand(id);

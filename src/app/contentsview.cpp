@@ -10,6 +10,7 @@
 #include "book/text.h"
 #include "records/recordops.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QApplication>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOptionHeader>
@@ -784,8 +784,7 @@ void CContentsView::OnHeaderClicked(int section)
         return;
     }
     // The shown key's header again: the other direction.
-    const int key = command == ID_SORT_BY_DATE ? 0 : command == ID_SORT_BY_SURNAME ? 1 : command == ID_SORT_BY_NAME ? 2 : 3;
-    if (key == sortKey)
+    if (SortKeyColumn(sortKey) == model_->RecordColumnAt(section))
         frame_->RunCommand(sortAscending ? ID_SORT_DESCENDING : ID_SORT_ASCENDING);
     else
         frame_->RunCommand(command);

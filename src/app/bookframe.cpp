@@ -80,6 +80,22 @@ bool IsLaterCommand(int id)
     }
 }
 
+// Commands whose items show a check mark for their state, in every menu.
+bool ShowsCheckMark(int id)
+{
+    switch (id) {
+    case ID_SORT_BY_DATE:
+    case ID_SORT_BY_TYPE:
+    case ID_SORT_BY_SURNAME:
+    case ID_SORT_BY_NAME:
+    case ID_SORT_ASCENDING:
+    case ID_SORT_DESCENDING:
+    case ID_VIEW_NAV_PANE:
+    case ID_SEARCH_FILE: return true;
+    default: return false;
+    }
+}
+
 // Points the shared book state at the application's settings and the main
 // window's clipboards and status line, once they exist.
 void ConnectShared()
@@ -151,12 +167,7 @@ CCorvaneFrame::CCorvaneFrame(std::unique_ptr<CCorvaneDoc> doc, QWidget* parent)
     layout->addWidget(splitter_);
 
     connect(tree_, &CCorvaneView::groupSelected, this, &CCorvaneFrame::OnGroupSelected);
-    connect(nav_, &CNavigateView::command, this, [this](int id) {
-        if (CCorvaneApp* app = CCorvaneApp::Instance(); app && app->MainFrame())
-            app->MainFrame()->ExecuteCommand(id);
-        else
-            OnCommand(id);
-    });
+    connect(nav_, &CNavigateView::command, this, &CCorvaneFrame::RunCommand);
     connect(nav_, &CNavigateView::focusToTree, this, [this] { tree_->setFocus(); });
     doc_->AddObserver(this);
 
@@ -197,9 +208,15 @@ void CCorvaneFrame::OnGroupSelected(BookGroup* group)
 {
     if (!group)
         return;
+    // Looking at a group is no change of the book: neither the selection
+    // nor the order the list sorts the records into for showing them marks
+    // it modified (both are saved with the next real change).
+    const bool modified = doc_->IsModified();
     corvane::SelectGroup(*doc_, *group);
     if (contents_->ShownGroup() != group || contents_->ShowsRtf() != (group->type == GroupType::RtfNote))
         contents_->ShowGroup(group);
+    if (!modified)
+        doc_->SetModified(false);
     RefillNavigation();
     emit StateChanged();
 }
@@ -217,6 +234,21 @@ void CCorvaneFrame::RefillNavigation()
         return;
     if (BookGroup* g = Selected())
         nav_->Refill(*doc_, *g);
+    CommandsUpdated();
+}
+
+bool CCorvaneFrame::CommandEnabled(int id) const
+{
+    if (const CommandDef* def = FindCommand(id); def && def->owner == CommandOwner::Later)
+        return false;
+    CommandState state;
+    return UpdateCommand(id, state) && state.enabled;
+}
+
+void CCorvaneFrame::CommandsUpdated()
+{
+    if (!nav_->isHidden())
+        nav_->Panel()->UpdateEnabled([this](int id) { return CommandEnabled(id); });
 }
 
 void CCorvaneFrame::FocusRecords()
@@ -231,7 +263,7 @@ void CCorvaneFrame::FocusTree() { tree_->setFocus(); }
 
 void CCorvaneFrame::UpdateCaption()
 {
-    setWindowTitle(ToQ(doc_->Title()) + (doc_->IsModified() ? QStringLiteral(" *") : QString()));
+    setWindowTitle(BookCaption(*doc_));
     emit StateChanged();
 }
 
@@ -264,20 +296,28 @@ void CCorvaneFrame::FillMenu(QMenu& menu, const std::vector<int>& commands, int 
         QAction* action = menu.addAction(label);
         CommandState state;
         UpdateCommand(id, state);
-        action->setEnabled(state.enabled);
+        action->setEnabled(state.enabled && CommandEnabled(id));
+        if (ShowsCheckMark(id)) {
+            action->setCheckable(true);
+            action->setChecked(state.checked);
+        }
         if (id == defaultId) {
             QFont f = action->font();
             f.setBold(true);
             action->setFont(f);
             menu.setDefaultAction(action);
         }
-        connect(action, &QAction::triggered, this, [this, id] {
-            if (CCorvaneApp* app = CCorvaneApp::Instance(); app && app->MainFrame())
-                app->MainFrame()->ExecuteCommand(id);
-            else
-                OnCommand(id);
-        });
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     }
+}
+
+void CCorvaneFrame::RunCommand(int id)
+{
+    if (CCorvaneApp* app = CCorvaneApp::Instance();
+        app && app->MainFrame() && app->MainFrame()->ActiveBookWindow() == this)
+        app->MainFrame()->ExecuteCommand(id);
+    else
+        OnCommand(id);
 }
 
 // ---- saving ----------------------------------------------------------------------
@@ -285,7 +325,8 @@ void CCorvaneFrame::FillMenu(QMenu& menu, const std::vector<int>& commands, int 
 bool CCorvaneFrame::Save(bool saveAs)
 {
     std::string path = doc_->PathName();
-    if (saveAs || !HasFile(*doc_)) {
+    const bool prompted = saveAs || !HasFile(*doc_);
+    if (prompted) {
         // The proposal sits in the book's folder when it has one.
         path = Cp1251ToUtf8(ProposedFileName(*doc_));
         if (!doc_->PathName().empty())
@@ -303,6 +344,11 @@ bool CCorvaneFrame::Save(bool saveAs)
     }
     doc_->SetTitle(Utf8ToCp1251(QFileInfo(PathToQ(path)).fileName().toStdString()));
     UpdateCaption();
+    // A book saved under a name of the user's choice is one of the recent
+    // books at once, like one that was opened.
+    if (prompted)
+        if (CCorvaneApp* app = CCorvaneApp::Instance(); app && app->MainFrame())
+            app->AddToRecentFiles(PathFromQ(QFileInfo(PathToQ(path)).absoluteFilePath()));
     return true;
 }
 
@@ -493,7 +539,7 @@ void CCorvaneFrame::ManageShortcuts()
         else
             dialog.exec();
     }
-    nav_->isHidden() ? void() : nav_->Refill(*doc_, *Selected());
+    RefillNavigation();
     doc_->SetModified(true);
 }
 

@@ -55,6 +55,10 @@ public:
     bool OnCommand(int id) override;
     bool UpdateCommand(int id, CommandState& state) const override;
     bool CancelEditing() override;
+    void CommandsUpdated() override;
+    // Whether a command can be carried out now: its menu item, button and
+    // navigation link are enabled.
+    bool CommandEnabled(int id) const;
     bool QueryClose() override;
 
     // The save commands; false when nothing was saved.
@@ -65,6 +69,9 @@ public:
     PropertiesTarget PropertiesRoute() const;
 
     // Called by the panes.
+    // Runs a command as the menus do: through the main window when there is
+    // one (so that its bars and menus follow), else here.
+    void RunCommand(int id);
     void FocusRecords();
     void FocusTree();
     void RefreshRecords();

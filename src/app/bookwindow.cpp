@@ -1,6 +1,7 @@
 #include "app/bookwindow.h"
 
 #include "app/bookframe.h"
+#include "app/qtext.h"
 
 namespace corvane::app {
 
@@ -35,7 +36,10 @@ bool CBookWindow::QueryClose()
 {
     return true;
 }
-
+QString BookCaption(const CCorvaneDoc& doc)
+{
+    return ToQ(doc.Title()) + (doc.IsModified() ? QStringLiteral("*") : QString());
+}
 
 CBookWindow* CreateBookWindow(std::unique_ptr<CCorvaneDoc> doc)
 {

@@ -32,6 +32,9 @@ public:
     // The state of a command while this window is active; false when this
     // window does not handle it (the command is then disabled).
     virtual bool UpdateCommand(int id, CommandState& state) const;
+    // The main window has brought its commands' states up to date: the
+    // window's own controls that carry commands follow them.
+    virtual void CommandsUpdated() {}
     // Esc: ends an edit in progress (discarding it). False when nothing was
     // being edited.
     virtual bool CancelEditing();
@@ -53,6 +56,9 @@ protected:
     std::unique_ptr<CCorvaneDoc> doc_;
     std::unique_ptr<CBackupThread> backup_;
 };
+
+// The caption of a book's window: its title, with "*" while it is modified.
+QString BookCaption(const CCorvaneDoc& doc);
 
 // Creates the window for a loaded or new book.
 CBookWindow* CreateBookWindow(std::unique_ptr<CCorvaneDoc> doc);

@@ -10,6 +10,7 @@
 #include "book/text.h"
 #include "records/recordops.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -20,11 +21,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QApplication>
 #include <QPainter>
+#include <QSignalBlocker>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace corvane::app {
 
@@ -118,6 +121,27 @@ private:
     CRecordList* list_;
 };
 
+// The list's header: a text longer than its section ends in "..." before
+// the sort arrow instead of running under it.
+class CRecordHeader : public QHeaderView {
+public:
+    explicit CRecordHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter); // as the list's own header
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QStyleOptionHeader sized = *option;
+        sized.rect = QRect(sectionViewportPosition(logicalIndex), 0, sectionSize(logicalIndex), height());
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &sized, this);
+        if (label.width() > 0)
+            option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, label.width());
+    }
+};
+
 // Opens a link (UTF-8) through the desktop, or tells the user it could not.
 void OpenRecordLink(const std::string& link)
 {
@@ -181,6 +205,88 @@ std::string CellText(const BookRecord& r, int column)
     }
 }
 
+int TypicalColumnWidth(int column, const QFontMetrics& cells, const QFontMetrics& header)
+{
+    // What a cell of the column typically holds at its longest.
+    const char* sample = "";
+    switch (column) {
+    case ColType: break;
+    case ColHeading: return 0;
+    case ColName: sample = "Константин Петрович"; break;
+    case ColMiddleName: sample = "Владимирович"; break;
+    case ColPhone:
+    case ColMobile:
+    case ColWorkPhone: sample = "+7 (495) 111-22-33"; break;
+    case ColEmail: sample = "konstantin.petrov@example.ru"; break;
+    case ColWww: sample = "https://www.example.ru/"; break;
+    case ColIcq: sample = "123-456-789"; break;
+    case ColCreated: sample = "28.12.24 23:59"; break;
+    default: break;
+    }
+    constexpr int kCellPadding = 14;   // the cell's margins and focus frame
+    constexpr int kHeaderPadding = 26; // the margins and the sort arrow
+    const int content = column == ColType ? 16 + kCellPadding
+                                          : cells.horizontalAdvance(QString::fromUtf8(sample)) + kCellPadding;
+    // A short header is shown whole; a longer one ("Мобильный (факс)") may
+    // be elided rather than widen a column of phone numbers by half.
+    const int title = header.horizontalAdvance(ColumnHeader(column).trimmed()) + kHeaderPadding;
+    return std::max(content, std::min(title, content * 5 / 4));
+}
+
+std::map<int, int> ParseColumnWidths(const std::string& text)
+{
+    std::map<int, int> widths;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string pair = text.substr(start, end - start);
+        const size_t colon = pair.find(':');
+        if (colon != std::string::npos) {
+            char* rest = nullptr;
+            const long column = std::strtol(pair.c_str(), &rest, 10);
+            const long width = std::strtol(pair.c_str() + colon + 1, &rest, 10);
+            if (rest && *rest == '\0' && column >= 0 && column < ColCount && width >= 8 && width <= 4000)
+                widths[int(column)] = int(width);
+        }
+        start = end + 1;
+    }
+    return widths;
+}
+
+std::string FormatColumnWidths(const std::map<int, int>& widths)
+{
+    std::string text;
+    for (const auto& [column, width] : widths) {
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(column) + ':' + std::to_string(width);
+    }
+    return text;
+}
+
+int HeaderSortCommand(int column)
+{
+    switch (column) {
+    case ColType: return ID_SORT_BY_TYPE;
+    case ColHeading: return ID_SORT_BY_SURNAME;
+    case ColName: return ID_SORT_BY_NAME;
+    case ColCreated: return ID_SORT_BY_DATE;
+    default: return 0;
+    }
+}
+
+int SortKeyColumn(int sortKey)
+{
+    switch (sortKey) {
+    case 0: return ColCreated;
+    case 1: return ColHeading;
+    case 2: return ColName;
+    default: return ColType;
+    }
+}
+
 size_t DropRecordsOnGroup(const DragRecords& drag, CCorvaneDoc& targetDoc, BookGroup& target, bool move)
 {
     return DropRecords(*drag.doc, *drag.group, drag.positions, targetDoc, target,
@@ -240,6 +346,11 @@ int CRecordsModel::RowOfId(int32_t id) const
         if (group_->records[rows_[r]].id == id)
             return int(r);
     return -1;
+}
+
+int CRecordsModel::RecordColumnAt(int section) const
+{
+    return section >= 0 && section < int(columns_.size()) ? columns_[size_t(section)] : -1;
 }
 
 int CRecordsModel::ColumnOf(int recordColumn) const
@@ -305,9 +416,12 @@ QVariant CRecordsModel::data(const QModelIndex& index, int role) const
 
 QVariant CRecordsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(columns_.size()))
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole) || section < 0
+        || section >= int(columns_.size()))
         return {};
-    return ColumnHeader(columns_[size_t(section)]);
+    // The tool tip gives a header in full when the column elides it.
+    const QString header = ColumnHeader(columns_[size_t(section)]);
+    return role == Qt::ToolTipRole ? header.trimmed() : header;
 }
 
 Qt::ItemFlags CRecordsModel::flags(const QModelIndex& index) const
@@ -409,9 +523,14 @@ CRecordList::CRecordList(CCorvaneFrame* frame, QWidget* parent)
     // Scrolling by rows: the list then measures only the rows it shows.
     setVerticalScrollMode(ScrollPerItem);
     setUniformRowHeights(false);
-    header()->setStretchLastSection(true);
+    setHeader(new CRecordHeader(this));
     header()->setSectionsMovable(false);
     header()->setHighlightSections(false);
+    header()->setTextElideMode(Qt::ElideRight);
+    // A click on a header sorts through the sort commands, which the list
+    // carries out itself; the view's own sorting stays off.
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
 }
 
 CRecordsModel* CRecordList::RecordsModel() const { return static_cast<CRecordsModel*>(model()); }
@@ -604,21 +723,9 @@ CContentsView::CContentsView(CCorvaneDoc* doc, CCorvaneFrame* frame, QWidget* pa
     list_->previewColour = FromColourRef(s.clrNoteText);
     model_->SetPreviewFont(font);
     list_->setModel(model_);
-    // Fixed starting widths: measuring the contents of 20,000 rows would
-    // stall the list.
-    const std::vector<int> columns = VisibleColumns(s);
-    for (size_t c = 0; c < columns.size(); ++c) {
-        int w = 110;
-        switch (columns[c]) {
-        case ColType: w = 40; break;
-        case ColHeading: w = 240; break;
-        case ColName: w = 150; break;
-        case ColEmail: w = 160; break;
-        case ColCreated: w = 110; break;
-        default: break;
-        }
-        list_->header()->resizeSection(int(c), w);
-    }
+    SizeColumns();
+    connect(list_->header(), &QHeaderView::sectionClicked, this, &CContentsView::OnHeaderClicked);
+    connect(list_->header(), &QHeaderView::sectionResized, this, &CContentsView::OnSectionResized);
     addWidget(list_);
     // The place of the rich-text editor: empty and disabled until it exists.
     rtfPlace_ = new QLabel(this);
@@ -631,8 +738,75 @@ CContentsView::CContentsView(CCorvaneDoc* doc, CCorvaneFrame* frame, QWidget* pa
     });
 }
 
+void CContentsView::SizeColumns()
+{
+    // Widths from the font for each column's typical content (measuring
+    // the cells of 20,000 rows would stall the list), or the width the user
+    // gave the column; the surname column takes the spare width.
+    sizingColumns_ = true;
+    QHeaderView* header = list_->header();
+    const QFontMetrics cells(list_->font());
+    const QFontMetrics titles(header->font());
+    const std::map<int, int> stored = ParseColumnWidths(Shared().settings->recordColumnWidths);
+    const int heading = model_->ColumnOf(ColHeading);
+    header->setStretchLastSection(heading < 0);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const int column = model_->RecordColumnAt(c);
+        if (c == heading) {
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
+            continue;
+        }
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
+        const auto it = stored.find(column);
+        header->resizeSection(c, it != stored.end() ? it->second : TypicalColumnWidth(column, cells, titles));
+    }
+    header->setMinimumSectionSize(std::max(24, cells.averageCharWidth() * 3));
+    sizingColumns_ = false;
+    ShowSortIndicator();
+}
+
+void CContentsView::OnSectionResized(int section, int, int newSize)
+{
+    if (sizingColumns_ || list_->header()->sectionResizeMode(section) != QHeaderView::Interactive)
+        return;
+    // Kept at once: the settings are written when the program minimizes or
+    // ends, and a list opened later starts with these widths.
+    std::map<int, int> widths = ParseColumnWidths(Shared().settings->recordColumnWidths);
+    widths[model_->RecordColumnAt(section)] = newSize;
+    Shared().settings->recordColumnWidths = FormatColumnWidths(widths);
+}
+
+void CContentsView::OnHeaderClicked(int section)
+{
+    const int command = HeaderSortCommand(model_->RecordColumnAt(section));
+    if (command == 0 || !frame_) {
+        ShowSortIndicator();
+        return;
+    }
+    // The shown key's header again: the other direction.
+    if (SortKeyColumn(sortKey) == model_->RecordColumnAt(section))
+        frame_->RunCommand(sortAscending ? ID_SORT_DESCENDING : ID_SORT_ASCENDING);
+    else
+        frame_->RunCommand(command);
+    ShowSortIndicator();
+}
+
+void CContentsView::ShowSortIndicator()
+{
+    QHeaderView* header = list_->header();
+    const int section = model_->ColumnOf(SortKeyColumn(sortKey));
+    const QSignalBlocker block(header);
+    if (section < 0) {
+        header->setSortIndicatorShown(false);
+        return;
+    }
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(section, sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
 void CContentsView::ShowGroup(BookGroup* group, int32_t selectId)
 {
+    ShowSortIndicator();
     if (group && group->type == GroupType::RtfNote) {
         model_->SetGroup(group);
         setCurrentWidget(rtfPlace_);

@@ -14,9 +14,11 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <map>
 #include <string>
 #include <vector>
 
+class QFontMetrics;
 class QLabel;
 
 namespace corvane::app {
@@ -44,6 +46,18 @@ QString ColumnHeader(int column);
 // The text a cell shows ("Создано" as "%d.%m.%y %H:%M").
 std::string CellText(const BookRecord& record, int column);
 
+// The width a column needs for its typical content (a full phone number, a
+// date, an e-mail address) and its header, in the list's font; 0 for the
+// surname column, which takes the spare width.
+int TypicalColumnWidth(int column, const QFontMetrics& cells, const QFontMetrics& header);
+// The widths the user gave columns: "column:width" pairs, comma separated.
+std::map<int, int> ParseColumnWidths(const std::string& text);
+std::string FormatColumnWidths(const std::map<int, int>& widths);
+// The sort command of a column's header (0 when the column has none), and
+// the column that shows a sort key (0 created, 1 surname, 2 name, 3 kind).
+int HeaderSortCommand(int column);
+int SortKeyColumn(int sortKey);
+
 enum RecordRoles : int {
     PreviewRole = Qt::UserRole + 1, // the preview text under the row
     PositionRole,                   // position in the group's record array
@@ -64,6 +78,7 @@ public:
     const BookRecord* RecordAt(int row) const;
     int RowOfId(int32_t id) const;
     int ColumnOf(int recordColumn) const; // -1 when hidden
+    int RecordColumnAt(int section) const; // the RecordColumn a section shows
     // The preview's height, measured once per row.
     int PreviewHeight(int row) const;
     void SetPreviewFont(const QFont& font);
@@ -164,11 +179,17 @@ public:
     bool OpenLinkOfRow(int row);
 
 private:
+    void SizeColumns();
+    void OnHeaderClicked(int section);
+    void OnSectionResized(int section, int oldSize, int newSize);
+    void ShowSortIndicator();
+
     CCorvaneDoc* doc_;
     CCorvaneFrame* frame_;
     CRecordsModel* model_;
     CRecordList* list_;
     QLabel* rtfPlace_;
+    bool sizingColumns_ = false;
 };
 
 } // namespace corvane::app

@@ -21,8 +21,11 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMetaObject>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -49,6 +52,43 @@ std::vector<std::string> ArgumentsWithoutProgram(const QStringList& arguments)
     return out;
 }
 
+// The few texts of the file dialogs that the toolkit's Russian catalogue
+// leaves in English (the type column's words for folders and files).
+class CFileTypeTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const std::pair<const char*, const char*> texts[] = {
+            {"Folder", "Папка"}, {"Drive", "Диск"}, {"File", "Файл"}, {"%1 File", "Файл %1"}};
+        for (const auto& [english, russian] : texts)
+            if (qstrcmp(sourceText, english) == 0)
+                return QString::fromUtf8(russian);
+        return {};
+    }
+};
+
+// The toolkit's own texts (the standard buttons, the file, colour, font,
+// print and page dialogs) and its dates, sizes and file kinds in Russian,
+// whatever the system's language: the rest of the program speaks Russian
+// only.
+void InstallRussianToolkitTexts(QCoreApplication& app)
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    app.installTranslator(new CFileTypeTexts(&app));
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : {"qtbase_ru", "qtmultimedia_ru", "qtwebengine_ru"}) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QString::fromLatin1(name), folder))
+            app.installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
 } // namespace
 
 CSingleInstanceApp::CSingleInstanceApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -68,6 +108,7 @@ bool CSingleInstanceApp::IsFirstInstance() const
 CCorvaneApp::CCorvaneApp(int& argc, char** argv) : CSingleInstanceApp(argc, argv)
 {
     InitCorvaneResources();
+    InstallRussianToolkitTexts(*this);
     InstallAppStyle();
     setApplicationName(QString::fromLatin1(platform::kApplication));
     setOrganizationName(QString::fromLatin1(platform::kOrganisation));

@@ -320,10 +320,25 @@ QMimeData* CGroupTreeModel::mimeData(const QModelIndexList& indexes) const
     return MakeGroupMime(doc_, g);
 }
 
-bool CGroupTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
+BookGroup* CGroupTreeModel::DropTarget(int row, const QModelIndex& parent) const
+{
+    BookGroup* p = GroupOf(parent);
+    if (!p)
+        return row >= 0 ? doc_->Root() : nullptr; // the root is the only top-level row
+    if (row < 0)
+        return p;
+    // Near an item's edge the view names the item's parent and a row
+    // (row + 1 below the last child): the drop still means that item.
+    if (p->children.empty())
+        return p;
+    const size_t r = std::min(size_t(row), p->children.size() - 1);
+    return p->children[r].get();
+}
+
+bool CGroupTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
                                       const QModelIndex& parent) const
 {
-    BookGroup* target = GroupOf(parent);
+    BookGroup* target = DropTarget(row, parent);
     if (!target || (action != Qt::CopyAction && action != Qt::MoveAction))
         return false;
     const bool shift = action == Qt::MoveAction;
@@ -341,7 +356,7 @@ bool CGroupTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action,
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
-    BookGroup* target = GroupOf(parent);
+    BookGroup* target = DropTarget(row, parent);
     const bool move = action == Qt::MoveAction;
     DragGroup group;
     if (ReadGroupMime(data, group)) {
@@ -395,6 +410,9 @@ CCorvaneView::CCorvaneView(CCorvaneDoc* doc, CCorvaneFrame* frame, QWidget* pare
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
+    // A drop anywhere on an item's row lands on that item, never between
+    // two items.
+    setDragDropOverwriteMode(true);
     setDragDropMode(DragDrop);
     setDefaultDropAction(Qt::CopyAction);
     setAutoExpandDelay(400);

@@ -99,6 +99,10 @@ public:
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
 
+    // The group a drop at (row, parent) lands on: the item at that row when
+    // the view names one, else the parent itself.
+    BookGroup* DropTarget(int row, const QModelIndex& parent) const;
+
     // DocumentObserver
     void GroupsAboutToBeInserted(BookGroup* parent, int first, int last) override;
     void GroupsInserted(BookGroup* parent, int first, int last) override;

@@ -52,9 +52,30 @@ QImage BakedImage(const baked::Picture& picture)
                   QImage::Format_ARGB32_Premultiplied);
 }
 
+} // namespace
+
+QPixmap FadedPixmap(const QPixmap& normal)
+{
+    QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            const int grey = 110 + qGray(p) * 120 / 255;
+            line[x] = qRgba(grey, grey, grey, qAlpha(p) * 45 / 100);
+        }
+    }
+    QPixmap faded = QPixmap::fromImage(image);
+    faded.setDevicePixelRatio(normal.devicePixelRatio());
+    return faded;
+}
+
+namespace {
+
 // Gives the baked pixels at their sizes and leaves every other size to the
 // SVG icon engine, made on first use. The disabled and selected looks are
-// made from the baked pixels by the style, as the SVG engine makes them.
+// made from the baked pixels by the style, as the SVG engine makes them,
+// except the disabled look, which is the program's own (FadedPixmap).
 class CBakedIconEngine : public QIconEngine {
 public:
     CBakedIconEngine(QByteArray name, QString svgFile) : name_(std::move(name)), svgFile_(std::move(svgFile)) {}
@@ -79,11 +100,14 @@ public:
         const baked::Picture* picture =
             size.width() == size.height() ? FindBaked(name_.constData(), size.width()) : nullptr;
         if (!picture)
-            return Svg().pixmap(size, 1.0, mode, state);
+            return mode == QIcon::Disabled ? FadedPixmap(Svg().pixmap(size, 1.0, QIcon::Normal, state))
+                                           : Svg().pixmap(size, 1.0, mode, state);
         QPixmap& cached = cache_[{picture->size, mode}];
         if (cached.isNull()) {
             cached = QPixmap::fromImage(BakedImage(*picture));
-            if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            if (mode == QIcon::Disabled) {
+                cached = FadedPixmap(cached);
+            } else if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
                 QStyleOption option(0);
                 option.palette = QGuiApplication::palette();
                 const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, cached, &option);
@@ -174,6 +198,22 @@ public:
         if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
             return QIcon(new CDeferredStyleIconEngine(baseStyle(), which, option));
         return QProxyStyle::standardIcon(which, option, widget);
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
+    {
+        QRect rect = QProxyStyle::subElementRect(element, option, widget);
+        // A header's text ends before its sort arrow, so that a long header
+        // is elided with "..." rather than cut under the arrow.
+        if (element == SE_HeaderLabel) {
+            const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+            if (header && header->sortIndicator != QStyleOptionHeader::None && header->orientation == Qt::Horizontal) {
+                const QRect arrow = QProxyStyle::subElementRect(SE_HeaderArrow, option, widget);
+                if (arrow.isValid() && arrow.left() <= rect.right() && arrow.right() >= rect.left())
+                    rect.setRight(arrow.left() - 3);
+            }
+        }
+        return rect;
     }
 };
 

@@ -11,6 +11,11 @@ namespace corvane::app {
 // for.
 QIcon Icon(const char* name);
 
+// The disabled look of a picture: grey, light and half transparent, so
+// that a disabled button is told from an enabled one at a glance (the
+// enabled pictures carry colour). Icon() gives it in the disabled mode.
+QPixmap FadedPixmap(const QPixmap& normal);
+
 // The background picture of the bars, ":/panels/panel<style>.svg" (style 1
 // to 6), drawn the same way; an empty icon for another style.
 QIcon PanelIcon(int style);

@@ -46,7 +46,7 @@ public:
         setWidget(book);
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowIcon(Icon("bookfile"));
-        setWindowTitle(ToQ(book->Document().Title()));
+        setWindowTitle(BookCaption(book->Document()));
     }
 
 protected:
@@ -259,7 +259,10 @@ void CMainFrame::CreateToolBars()
             } else if (id == ID_SEARCH_TEXT) {
                 auto* edit = new QLineEdit(bar);
                 edit->setObjectName(QStringLiteral("cmd%1").arg(id));
-                edit->setMaximumWidth(220);
+                // Room for a name or a phone number to be typed in whole.
+                const int chars = edit->fontMetrics().averageCharWidth();
+                edit->setMinimumWidth(std::max(160, chars * 26));
+                edit->setMaximumWidth(std::max(260, chars * 40));
                 edit->setPlaceholderText(Action(id)->toolTip());
                 edit->setToolTip(Action(id)->toolTip());
                 connect(Action(id), &QAction::changed, edit, [edit, a = Action(id)] { edit->setEnabled(a->isEnabled()); });
@@ -281,11 +284,13 @@ void CMainFrame::CreateToolBars()
             });
         }
         // Rows: window bar; main bar; links and contact bars; format and
-        // search bars on rows of their own on narrow screens.
+        // search bars on rows of their own on narrow screens. A bar that
+        // does not fit the rest of its row starts a new one (ArrangeToolBars).
         const int viewId = def.viewCommand;
         if (viewId == ID_VIEW_TOOLBAR || viewId == ID_VIEW_LINKS_BAR
             || (narrow && (viewId == ID_VIEW_FORMAT_BAR || viewId == ID_VIEW_SEARCH_BAR)))
             addToolBarBreak();
+        narrowScreen_ = narrow;
         addToolBar(Qt::TopToolBarArea, bar);
         toolBars_[def.viewCommand] = bar;
     }
@@ -308,6 +313,50 @@ void CMainFrame::CreateToolBars()
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+void CMainFrame::ArrangeToolBars()
+{
+    const int available = width() - 8; // the area's margins
+    if (available <= 0)
+        return;
+    // The format and search bars have rows of their own below 1152 pixels:
+    // the window's width, which is the screen's while it is maximized.
+    narrowScreen_ = width() < 1152;
+    int used = 0;
+    for (const ToolBarDef& def : ToolBars()) {
+        QToolBar* bar = ToolBar(def.viewCommand);
+        const int viewId = def.viewCommand;
+        if (!bar || viewId == 0)
+            continue; // the window bar has the first row to itself
+        const bool forced = viewId == ID_VIEW_TOOLBAR || viewId == ID_VIEW_LINKS_BAR
+            || (narrowScreen_ && (viewId == ID_VIEW_FORMAT_BAR || viewId == ID_VIEW_SEARCH_BAR));
+        if (bar->isHidden() && !forced)
+            continue;
+        const int needed = bar->sizeHint().width() + 4;
+        const bool wrap = forced || (used > 0 && used + needed > available);
+        if (wrap != toolBarBreak(bar)) {
+            if (wrap)
+                insertToolBarBreak(bar);
+            else
+                removeToolBarBreak(bar);
+        }
+        if (!bar->isHidden())
+            used = wrap ? needed : used + needed;
+    }
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // Once the resize is over: the bars' rows are part of the layout.
+    if (!arrangePending_) {
+        arrangePending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            arrangePending_ = false;
+            ArrangeToolBars();
+        });
     }
 }
 
@@ -386,12 +435,14 @@ void CMainFrame::UpdateTitle()
 {
     QString title = QStr(IDS_APP_TITLE);
     if (CBookWindow* book = ActiveBookWindow()) {
-        title += QStringLiteral(" - [") + ToQ(book->Document().Title());
-        if (book->Document().IsModified())
-            title += QLatin1Char('*');
-        title += QLatin1Char(']');
-        if (QMdiSubWindow* sub = mdi_->activeSubWindow())
-            sub->setWindowTitle(ToQ(book->Document().Title()));
+        const QString caption = BookCaption(book->Document());
+        title += QStringLiteral(" - [") + caption + QLatin1Char(']');
+        // The area writes "<title> - [<book window's title>]" into this
+        // window's title while a book window is maximized, unless the
+        // title holds that already: both carry the same caption.
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (sub->widget() == book && sub->windowTitle() != caption)
+                sub->setWindowTitle(caption);
     }
     setWindowTitle(title);
 }
@@ -433,6 +484,8 @@ void CMainFrame::UpdateCommands()
     for (int id : kViewCommands)
         Action(id)->setChecked(ToolBar(id) && !ToolBar(id)->isHidden());
     Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
+    if (book)
+        book->CommandsUpdated();
 }
 
 void CMainFrame::ExecuteCommand(int id)
@@ -456,8 +509,10 @@ void CMainFrame::ExecuteCommand(int id)
     case ID_VIEW_CONTACT_BAR:
     case ID_VIEW_FORMAT_BAR:
     case ID_VIEW_SEARCH_BAR:
-        if (QToolBar* bar = ToolBar(id))
+        if (QToolBar* bar = ToolBar(id)) {
             bar->setVisible(bar->isHidden());
+            ArrangeToolBars();
+        }
         break;
     case ID_VIEW_STATUS_BAR: statusBar()->setVisible(statusBar()->isHidden()); break;
     case ID_BOOK_MINIMIZE:
@@ -637,8 +692,10 @@ void CMainFrame::MinimizeSteps()
     }
     app_.SaveSettings();
     if (app_.settings.minimizeToTray && TrayAvailable()) {
+        // Hidden in the state it is to come back in (a minimized window
+        // has forgotten that it was maximized).
         if (isMinimized())
-            setWindowState(windowState() & ~Qt::WindowMinimized);
+            setWindowState(restoreMaximized_ ? Qt::WindowMaximized : Qt::WindowNoState);
         hide();
     } else if (!isMinimized()) {
         showMinimized();
@@ -679,9 +736,14 @@ void CMainFrame::ToggleFromTray()
 
 void CMainFrame::ShowFromTray()
 {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
+    // Back as it was before it went: maximized, or at its own place.
+    if (restoreMaximized_) {
+        showMaximized();
+    } else {
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    }
     raise();
     activateWindow();
 }
@@ -702,6 +764,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 void CMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isVisible() && !isMinimized())
+        restoreMaximized_ = isMaximized();
     if (event->type() == QEvent::WindowStateChange && isMinimized() && !inMinimizeSteps_ && !exitRequested_) {
         // The minimize box: the same steps, once the state change is over.
         QTimer::singleShot(0, this, &CMainFrame::AfterMinimize);

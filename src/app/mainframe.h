@@ -69,6 +69,9 @@ public:
     void UpdateCommands();
     QAction* Action(int id) const;
     QToolBar* ToolBar(int viewCommand) const;
+    // The bars' rows for the window's width: a bar that would not fit whole
+    // in the rest of its row starts a new one. Runs after each resize.
+    void ArrangeToolBars();
     // The menus now in the menu bar: true with a book, false without one.
     bool ShowsBookMenu() const { return showsBookMenu_; }
     void RefreshRecentFiles();
@@ -97,6 +100,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -131,6 +135,9 @@ private:
     bool showsBookMenu_ = false;
     bool exitRequested_ = false;
     bool inMinimizeSteps_ = false;
+    bool restoreMaximized_ = true; // the state to come back in from the tray
+    bool narrowScreen_ = false;
+    bool arrangePending_ = false;
     int panelStyle_ = 0;
     bool panelPalettesSet_ = false; // the bars carry palettes of their own
 };

@@ -64,6 +64,8 @@ const std::vector<SettingDef>& SettingsTable()
         {"WidthTypeToday", K::Int, &S::widthTypeToday},
         {"WidthDTCalEvent", K::Int, &S::widthDTCalEvent},
         {"WidthTextEvent", K::Int, &S::widthTextEvent},
+        // The widths the user gave the columns of the records list.
+        {"RecordColumnWidths", K::Text, nullptr, nullptr, &S::recordColumnWidths},
     };
     return table;
 }

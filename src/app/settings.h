@@ -70,6 +70,9 @@ struct AppSettings {
     int widthTypeToday = 100;
     int widthDTCalEvent = 140;
     int widthTextEvent = 300;
+    // "column:width" pairs separated by commas, for the records list's
+    // columns the user has sized (column numbers as in the list).
+    std::string recordColumnWidths;
 };
 
 enum class SettingKind { Int, Colour, Text, Path };

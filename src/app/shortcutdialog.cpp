@@ -7,11 +7,32 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace corvane::app {
+
+namespace {
+
+// Grid lines under the rows, drawn over the style's own cell (a style sheet
+// on the items would take the selection colours away from the style).
+class CGridLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Midlight));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+} // namespace
 
 CShortcutDialog::CShortcutDialog(CCorvaneDoc* doc, QWidget* parent)
     : QDialog(parent)
@@ -27,7 +48,7 @@ CShortcutDialog::CShortcutDialog(CCorvaneDoc* doc, QWidget* parent)
     list_->setAllColumnsShowFocus(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    list_->setStyleSheet("QTreeWidget::item { border-bottom: 1px solid palette(midlight); }");
+    list_->setItemDelegate(new CGridLineDelegate(list_));
 
     filling_ = true;
     for (size_t i = 0; i < doc_->shortcuts.size(); ++i) {

@@ -97,6 +97,8 @@ OpenCheck CheckBookForOpening(const std::string& path, const std::string& fileTi
                 return OpenCheck::Cancelled;
             if (header.PasswordMatches(entered))
                 break;
+            // Said before the dialog comes back, so that the user knows why.
+            ShowMessage(Cp("Неверный пароль"), MsgButtons::Ok, MsgIcon::Warning);
         }
     }
     return OpenCheck::Ok;

@@ -44,11 +44,15 @@ void Diagnostic(const std::string& text)
 
 BookResult Fail(BookStatus status, std::string message) { return BookResult {status, std::move(message)}; }
 
+// The user's message is Russian only; what exactly was wrong is for
+// developers and goes to standard error.
 std::string DamagedMessage(const ArchiveError& e)
 {
+    std::fprintf(stderr, "corvane: damaged book file: %s\n", e.what());
+    std::fflush(stderr);
     if (e.kind() == ArchiveError::Truncated)
-        return Cp("Файл книги повреждён: данные обрываются раньше, чем должны (") + e.what() + ").";
-    return Cp("Файл книги повреждён: ") + e.what() + ".";
+        return Cp("Файл книги повреждён: данные обрываются раньше, чем должны.");
+    return Cp("Файл книги повреждён: его данные не согласуются между собой.");
 }
 
 void ReadHeaderFields(ArchiveReader& in, BookHeader& h)

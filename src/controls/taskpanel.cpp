@@ -27,6 +27,7 @@ void CTaskPanel::Clear()
     for (QWidget* w : boxes_)
         delete w;
     boxes_.clear();
+    buttons_.clear();
     groups_.clear();
 }
 
@@ -44,6 +45,7 @@ int CTaskPanel::AddGroup(const QString& title)
     v->addWidget(heading);
     layout_->insertWidget(layout_->count() - 1, box);
     boxes_.push_back(box);
+    buttons_.emplace_back();
     groups_.push_back({title, {}});
     return int(groups_.size()) - 1;
 }
@@ -61,16 +63,40 @@ void CTaskPanel::AddLink(int group, const QString& text, int command, const QIco
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 3px 10px 3px %1px; color: palette(link);"
                                          " border: none; background: transparent; }"
-                                         " QPushButton:hover { text-decoration: underline; }")
+                                         " QPushButton:hover:enabled { text-decoration: underline; }"
+                                         " QPushButton:disabled { color: palette(mid); }")
                               .arg(icon.isNull() ? 30 : 10));
     connect(button, &QPushButton::clicked, this, [this, command] { emit linkClicked(command); });
     static_cast<QVBoxLayout*>(boxes_[size_t(group)]->layout())->addWidget(button);
     groups_[size_t(group)].links.push_back({text, command});
+    buttons_[size_t(group)].push_back(button);
+}
+
+void CTaskPanel::UpdateEnabled(const std::function<bool(int command)>& enabled)
+{
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        for (size_t l = 0; l < groups_[g].links.size(); ++l) {
+            Link& link = groups_[g].links[l];
+            const bool on = enabled(link.command);
+            if (on == link.enabled && buttons_[g][l]->isEnabled() == on)
+                continue;
+            link.enabled = on;
+            QAbstractButton* button = buttons_[g][l];
+            button->setEnabled(on);
+            // The hand promises a click that does something.
+            if (on)
+                button->setCursor(Qt::PointingHandCursor);
+            else
+                button->unsetCursor();
+        }
+    }
 }
 
 bool CTaskPanel::Click(int group, int link)
 {
     if (group < 0 || group >= int(groups_.size()) || link < 0 || link >= int(groups_[size_t(group)].links.size()))
+        return false;
+    if (!groups_[size_t(group)].links[size_t(link)].enabled)
         return false;
     emit linkClicked(groups_[size_t(group)].links[size_t(link)].command);
     return true;

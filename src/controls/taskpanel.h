@@ -6,8 +6,10 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace corvane::controls {
@@ -25,14 +27,19 @@ public:
     struct Link {
         QString text;
         int command;
+        bool enabled = true;
     };
     struct Group {
         QString title;
         std::vector<Link> links;
     };
     const std::vector<Group>& Groups() const { return groups_; }
-    // Acts as if the link had been clicked; false when there is no such link.
+    // Acts as if the link had been clicked; false when there is no such
+    // link or it is disabled.
     bool Click(int group, int link);
+    // Follows the enabling rule of the links' commands: a disabled link is
+    // greyed, shows no hand cursor and cannot be clicked.
+    void UpdateEnabled(const std::function<bool(int command)>& enabled);
 
 signals:
     void linkClicked(int command);
@@ -41,6 +48,7 @@ private:
     QWidget* body_;
     QVBoxLayout* layout_;
     std::vector<QWidget*> boxes_;
+    std::vector<std::vector<QAbstractButton*>> buttons_;
     std::vector<Group> groups_;
 };
 

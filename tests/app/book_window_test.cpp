@@ -18,14 +18,22 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QMimeData>
+#include <QPushButton>
 #include <QLineEdit>
+#include <QImage>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 
@@ -307,6 +315,35 @@ TEST_F(BookWindowTest, CommandsReachTreeAndListWithTheNavigationPaneHidden)
     EXPECT_EQ(groups[1].links.front().command, ID_MANAGE_SHORTCUTS);
 }
 
+TEST_F(BookWindowTest, ShowingAGroupNeverMarksTheBookModified)
+{
+    auto doc = SampleDoc();
+    BookGroup* others = AddGroup(*doc, doc->Root(), "Другие");
+    AddRecord(*doc, others, RecordKind::Person, "Яковлев");
+    AddRecord(*doc, others, RecordKind::Person, "Абрамов");
+    doc->SetModified(false);
+    CCorvaneFrame* f = Open(std::move(doc));
+    ASSERT_FALSE(f->Doc()->IsModified());
+
+    // Clicking the group sorts its records for showing; the book is unchanged.
+    f->Tree()->SelectGroup(others);
+    EXPECT_EQ(f->Contents()->ShownGroup(), others);
+    EXPECT_EQ(Headings(f), (std::vector<std::string> {"Абрамов", "Яковлев"}));
+    EXPECT_EQ(f->Doc()->CurrentGroup(), others);
+    EXPECT_FALSE(f->Doc()->IsModified());
+    f->Tree()->SelectGroup(f->Doc()->Root());
+    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    EXPECT_FALSE(f->Doc()->IsModified());
+    EXPECT_EQ(f->windowTitle().toStdString(), "book.cvb");
+
+    // Asking for another order is a change the user made.
+    f->OnCommand(ID_SORT_DESCENDING);
+    EXPECT_TRUE(f->Doc()->IsModified());
+    // A book modified before keeps its mark when a group is shown.
+    f->Tree()->SelectGroup(others);
+    EXPECT_TRUE(f->Doc()->IsModified());
+}
+
 TEST_F(BookWindowTest, LaterCommandsStayVisibleButDisabledAndDoNothing)
 {
     CCorvaneFrame* f = Open(SampleDoc());
@@ -569,6 +606,44 @@ TEST_F(BookWindowTest, DraggingGroupsCopiesMovesAndMakesShortcuts)
     f->Tree()->SelectGroup(doc.Root());
     f->OnCommand(links.back().command);
     EXPECT_EQ(f->Tree()->SelectedGroup(), copy);
+}
+
+TEST_F(BookWindowTest, DropsNearAnItemsEdgeLandOnThatItem)
+{
+    // Near the top or bottom of an item the view hands the model the item's
+    // parent and a row (the item's row above it, the next row below it).
+    CCorvaneFrame* f = Open(SampleDoc());
+    CCorvaneDoc& doc = *f->Doc();
+    CGroupTreeModel* tree = f->Tree()->Model();
+    EXPECT_TRUE(f->Tree()->dragDropOverwriteMode()); // the view reports drops on items
+    BookGroup* people = Find(doc, "Люди");
+    BookGroup* archive = Find(doc, "Архив");
+    const int archiveRow = archive->IndexInParent();
+    const QModelIndex rootIndex = tree->IndexOf(doc.Root());
+    EXPECT_EQ(tree->DropTarget(archiveRow, rootIndex), archive);
+    EXPECT_EQ(tree->DropTarget(-1, tree->IndexOf(archive)), archive);
+    EXPECT_EQ(tree->DropTarget(int(doc.Root()->children.size()), rootIndex),
+              doc.Root()->children.back().get()); // below the last child
+    EXPECT_EQ(tree->DropTarget(0, {}), doc.Root());
+    EXPECT_EQ(tree->DropTarget(-1, {}), nullptr);
+
+    std::unique_ptr<QMimeData> group(tree->mimeData({tree->IndexOf(people)}));
+    const size_t rootChildren = doc.Root()->children.size();
+    ASSERT_TRUE(tree->dropMimeData(group.get(), Qt::CopyAction, archiveRow, 0, rootIndex));
+    ASSERT_EQ(archive->children.size(), 1u);
+    EXPECT_EQ(doc.Root()->children.size(), rootChildren); // nothing landed in the parent
+    // On the dragged group's own row: refused like a drop on the group.
+    EXPECT_FALSE(tree->canDropMimeData(group.get(), Qt::CopyAction, people->IndexInParent(), 0, rootIndex));
+
+    f->Tree()->SelectGroup(people);
+    SelectRows(f, {0});
+    std::unique_ptr<QMimeData> records(
+        f->Contents()->Model()->mimeData(f->Contents()->List()->selectionModel()->selectedIndexes()));
+    BookGroup* notes = Find(doc, "Заметки");
+    const size_t rootRecords = doc.Root()->records.size();
+    ASSERT_TRUE(tree->dropMimeData(records.get(), Qt::CopyAction, notes->IndexInParent(), 0, rootIndex));
+    EXPECT_EQ(notes->LiveRecordCount(), 1u);
+    EXPECT_EQ(doc.Root()->records.size(), rootRecords);
 }
 
 TEST_F(BookWindowTest, DraggingRecordsCopiesOrMovesThemAlsoToAnotherBook)
@@ -860,6 +935,197 @@ TEST_F(BookWindowTest, NavigationLinksFollowTheGroup)
     const NavGroups withShortcuts = NavigationLinks(*doc, *doc->Root());
     ASSERT_EQ(withShortcuts.shortcuts.size(), 2u);
     EXPECT_EQ(withShortcuts.shortcuts[1].command, ID_SHORTCUT_FIRST + 1);
+}
+
+TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
+{
+    auto doc = SampleDoc();
+    CCorvaneFrame* f = Open(std::move(doc));
+    f->resize(900, 600);
+    f->show();
+    controls::CTaskPanel* panel = f->Navigation()->Panel();
+    const auto buttonOf = [panel](const char* utf8) -> QPushButton* {
+        for (QPushButton* b : panel->findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(utf8))
+                return b;
+        return nullptr;
+    };
+    // The group "Люди": the commands whose windows are not there yet are
+    // disabled, and so are their links.
+    const std::set<std::string> disabled {"Преобразовать", "Печать", "Создать каталог", "Управление записями",
+                                          "Планировщик", "Задания на сегодня", "Поиск в группе", "Свойства"};
+    const auto& tasks = panel->Groups()[0].links;
+    ASSERT_EQ(tasks.size(), 10u);
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const std::string text = tasks[i].text.toStdString();
+        const bool off = disabled.count(text) > 0;
+        EXPECT_EQ(tasks[i].enabled, !off) << text;
+        EXPECT_EQ(tasks[i].enabled, f->CommandEnabled(tasks[i].command)) << text;
+        QPushButton* button = buttonOf(text.c_str());
+        ASSERT_NE(button, nullptr) << text;
+        EXPECT_EQ(button->isEnabled(), !off) << text;
+        EXPECT_EQ(button->cursor().shape() == Qt::PointingHandCursor, !off) << text;
+    }
+    // A disabled link cannot be clicked; an enabled one can.
+    int clicked = 0;
+    QObject::connect(panel, &controls::CTaskPanel::linkClicked, panel, [&clicked](int) { ++clicked; });
+    EXPECT_FALSE(panel->Click(0, 3)); // "Печать"
+    EXPECT_EQ(clicked, 0);
+    EXPECT_TRUE(panel->Click(0, 2)); // "Экспорт в файл"
+    EXPECT_EQ(clicked, 1);
+
+    // The rule follows the state: "Очистить" of the trash needs a trash,
+    // which the root's links never show; the shortcuts are always live.
+    f->Tree()->SelectGroup(f->Doc()->Slot(SpecialSlot::Trash));
+    EXPECT_TRUE(panel->Groups()[0].links[1].enabled); // "Очистить"
+    f->Tree()->SelectGroup(f->Doc()->Root());
+    EXPECT_TRUE(buttonOf("Защита файла")->isEnabled());
+    EXPECT_TRUE(panel->Groups()[1].links[0].enabled); // "Управление"
+}
+
+TEST_F(BookWindowTest, ShortcutDialogShowsTheSelectedRowsText)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    f->OnCommand(ID_ADD_SHORTCUT);
+    CShortcutDialog dialog(f->Doc());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QApplication::processEvents();
+    QTreeWidget* list = dialog.List();
+    ASSERT_EQ(list->currentItem(), list->topLevelItem(0));
+    ASSERT_TRUE(list->topLevelItem(0)->isSelected());
+    // The selected first row, as drawn: its text stands out from its
+    // background (white on white reads as an empty row).
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect row = list->visualItemRect(list->topLevelItem(0)).intersected(image.rect());
+    ASSERT_FALSE(row.isEmpty());
+    int darkest = 255, lightest = 0;
+    for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+        for (int x = row.left() + 2; x < std::min(row.right(), 150); ++x) {
+            const int v = qGray(image.pixel(x, y));
+            darkest = std::min(darkest, v);
+            lightest = std::max(lightest, v);
+        }
+    EXPECT_GT(lightest - darkest, 100) << darkest << " " << lightest;
+}
+
+TEST_F(BookWindowTest, HeaderClicksSortThroughTheSortCommandsWithArrowAndCheckMarks)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->resize(1200, 600);
+    f->show();
+    QApplication::processEvents();
+    CRecordList* list = f->Contents()->List();
+    QHeaderView* header = list->header();
+    CRecordsModel* model = f->Contents()->Model();
+    const auto click = [&](int recordColumn) {
+        const int section = model->ColumnOf(recordColumn);
+        ASSERT_GE(section, 0);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                                 header->height() / 2));
+        QApplication::processEvents();
+    };
+    const auto checked = [f](int id) {
+        CommandState state;
+        f->UpdateCommand(id, state);
+        return state.checked;
+    };
+    // Surname, ascending at first: the arrow is on that column.
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColHeading));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    click(ColHeading); // the shown key again: the other direction
+    EXPECT_EQ(Headings(f), (std::vector<std::string> {"Сайт", "Иванов", "Заметка", "АО Ромашка"}));
+    EXPECT_TRUE(checked(ID_SORT_DESCENDING));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    click(ColType); // another key, the same direction
+    EXPECT_EQ(f->Contents()->sortKey, 3);
+    EXPECT_TRUE(checked(ID_SORT_BY_TYPE));
+    EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColType));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(Headings(f), (std::vector<std::string> {"Сайт", "Заметка", "АО Ромашка", "Иванов"}));
+
+    click(ColPhone); // no sort command for phones: nothing changes
+    EXPECT_EQ(f->Contents()->sortKey, 3);
+    EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColType));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // The menu shows the state with check marks, as the bar's drop-down does.
+    f->OnCommand(ID_SORT_BY_NAME);
+    EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColName));
+    QMenu menu;
+    f->FillMenu(menu, {ID_SORT_BY_DATE, ID_SORT_BY_TYPE, ID_SORT_BY_SURNAME, ID_SORT_BY_NAME, kSeparator,
+                       ID_SORT_ASCENDING, ID_SORT_DESCENDING},
+                0);
+    std::vector<std::pair<bool, bool>> marks;
+    for (QAction* a : menu.actions())
+        if (!a->isSeparator())
+            marks.push_back({a->isCheckable(), a->isChecked()});
+    EXPECT_EQ(marks, (std::vector<std::pair<bool, bool>> {
+                         {true, false}, {true, false}, {true, false}, {true, true}, {true, false}, {true, true}}));
+}
+
+TEST_F(BookWindowTest, ColumnsFitTheirContentAndKeepTheWidthsTheUserGives)
+{
+    const QFontMetrics fm(QApplication::font());
+    // A full phone number and a date fit their columns; the surname column
+    // takes what is left.
+    for (int column : {ColPhone, ColMobile, ColWorkPhone})
+        EXPECT_GT(TypicalColumnWidth(column, fm, fm), fm.horizontalAdvance(QStringLiteral("+7 (495) 111-22-33")));
+    EXPECT_GT(TypicalColumnWidth(ColCreated, fm, fm), fm.horizontalAdvance(QStringLiteral("28.12.24 23:59")));
+    EXPECT_GT(TypicalColumnWidth(ColEmail, fm, fm), fm.horizontalAdvance(QStringLiteral("petr@example.ru")));
+    EXPECT_EQ(TypicalColumnWidth(ColHeading, fm, fm), 0);
+    EXPECT_EQ(ParseColumnWidths("4:200,10:95,x:1,3:,99:40,2:3"), (std::map<int, int> {{4, 200}, {10, 95}}));
+    EXPECT_EQ(FormatColumnWidths({{4, 200}, {10, 95}}), "4:200,10:95");
+
+    CCorvaneFrame* f = Open(SampleDoc());
+    f->resize(1900, 700);
+    f->show();
+    QApplication::processEvents();
+    QHeaderView* header = f->Contents()->List()->header();
+    CRecordsModel* model = f->Contents()->Model();
+    const int phone = model->ColumnOf(ColPhone);
+    const int heading = model->ColumnOf(ColHeading);
+    EXPECT_EQ(header->textElideMode(), Qt::ElideRight);
+    // A long header ends before the sort arrow: elided, not cut under it.
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.rect = QRect(0, 0, 150, header->height());
+    option.orientation = Qt::Horizontal;
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    option.text = ColumnHeader(ColHeading);
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    const QRect arrow = header->style()->subElementRect(QStyle::SE_HeaderArrow, &option, header);
+    EXPECT_LT(label.right(), arrow.left()) << label.right() << " " << arrow.left();
+    EXPECT_EQ(header->defaultAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_GE(header->sectionSize(phone), TypicalColumnWidth(ColPhone, fm, fm) - 1);
+    // The spare width of a wide window goes to the surname column; no
+    // empty band is left right of the last column.
+    EXPECT_GT(header->sectionSize(heading), 600);
+    EXPECT_GE(header->length(), f->Contents()->List()->viewport()->width() - 1);
+
+    // A width the user drags is kept in the settings and given to the next list.
+    EXPECT_TRUE(settings().recordColumnWidths.empty());
+    header->resizeSection(phone, 211); // as a drag of the handle does
+    EXPECT_EQ(ParseColumnWidths(settings().recordColumnWidths)[ColPhone], 211);
+    CCorvaneFrame* next = Open(SampleDoc("next.cvb"));
+    EXPECT_EQ(next->Contents()->List()->header()->sectionSize(next->Contents()->Model()->ColumnOf(ColPhone)), 211);
+
+    // As drawn, a header too long for its column ends in "...".
+    const int mobile = model->ColumnOf(ColMobile);
+    header->resizeSection(mobile, 70);
+    struct Peek : QHeaderView {
+        using QHeaderView::initStyleOptionForIndex;
+    };
+    QStyleOptionHeader drawn;
+    (header->*static_cast<void (QHeaderView::*)(QStyleOptionHeader*, int) const>(&Peek::initStyleOptionForIndex))(
+        &drawn, mobile);
+    EXPECT_TRUE(drawn.text.endsWith(QChar(0x2026))) << drawn.text.toStdString();
+    EXPECT_LT(drawn.text.size(), ColumnHeader(ColMobile).size());
 }
 
 } // namespace

@@ -9,7 +9,12 @@
 #include "app/startrules.h"
 #include "book/text.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QLocale>
+#include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +25,26 @@
 
 namespace corvane::test {
 namespace {
+
+TEST(ToolkitTexts, StandardButtonsAndDialogsSpeakRussian)
+{
+    // The application object installs the toolkit's Russian texts whatever
+    // the language the tests run under.
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("Отмена"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QString::fromUtf8("Сохранить"));
+    QFileDialog files(nullptr, QString(), QDir::tempPath());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList labels;
+    for (QLabel* label : files.findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_FALSE(labels.contains(QStringLiteral("Look in:"))) << labels.join('|').toStdString();
+    EXPECT_FALSE(labels.filter(QString::fromUtf8("Имя файла")).isEmpty()) << labels.join('|').toStdString();
+    // The type column and the dates of the file dialogs.
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QString::fromUtf8("Папка"));
+    EXPECT_EQ(QLocale().language(), QLocale::Russian);
+    EXPECT_TRUE(QLocale().monthName(1).startsWith(QString::fromUtf8("январ")));
+}
 
 TEST(ProtectDialog, AskOnceFormHasMaskedFieldsAndOnlyOk)
 {

@@ -6,12 +6,15 @@
 #include "app/commands.h"
 #include "book/strings.h"
 #include "book/text.h"
+#include "platform/gui/settingsstore.h"
 #include "platform/gui/tray.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -93,6 +96,34 @@ TEST_F(FrameTest, MinimizeBoxTakesTheSameSteps)
     EXPECT_FALSE(Frame().isMinimized());
     Frame().ToggleFromTray();
     EXPECT_FALSE(Frame().isVisible());
+}
+
+TEST_F(FrameTest, BackFromTheTrayInTheStateItLeftIn)
+{
+    WriteSetting("OpenRecent", 0);
+    StartWithSpy();
+    ASSERT_TRUE(Frame().isMaximized());
+    // Minimized by the window manager, which reports a minimized window
+    // only, no longer maximized.
+    Frame().setWindowState(Qt::WindowMinimized);
+    ProcessEvents();
+    ASSERT_FALSE(Frame().isVisible());
+    Frame().ToggleFromTray();
+    ProcessEvents();
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_TRUE(Frame().isMaximized());
+    EXPECT_FALSE(Frame().isMinimized());
+
+    // A window the user had restored to its own size comes back at that size.
+    Frame().showNormal();
+    ProcessEvents();
+    const QSize normal = Frame().size();
+    Frame().ToggleFromTray(); // hides
+    ASSERT_FALSE(Frame().isVisible());
+    Frame().ToggleFromTray();
+    ProcessEvents();
+    EXPECT_FALSE(Frame().isMaximized());
+    EXPECT_EQ(Frame().size(), normal);
 }
 
 TEST_F(FrameTest, CloseWithoutCloseAsMinEndsTheProgramAndRemembersTheBook)
@@ -215,6 +246,55 @@ TEST_F(FrameTest, BarsToggleFromTheViewMenu)
     EXPECT_TRUE(Frame().statusBar()->isHidden());
 }
 
+TEST_F(FrameTest, BarsWrapToNewRowsInsteadOfHidingTheirButtons)
+{
+    WriteSetting("OpenRecent", 0);
+    ASSERT_TRUE(Start());
+    Frame().AddBookWindow(new SpyBookWindow(dir.file("spy.cvb")));
+    Frame().showNormal();
+    QLineEdit* search = Frame().ToolBar(app::ID_VIEW_SEARCH_BAR)->findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    // The search button does nothing yet: disabled, and drawn so.
+    QWidget* searchButton =
+        Frame().ToolBar(app::ID_VIEW_SEARCH_BAR)->widgetForAction(Frame().Action(app::ID_SEARCH_FILE));
+    ASSERT_NE(searchButton, nullptr);
+    EXPECT_FALSE(searchButton->isEnabled());
+
+    for (const int width : {1920, 1400, 1366, 1024, 800}) {
+        Frame().resize(width, 700);
+        ProcessEvents();
+        for (int id : {app::ID_VIEW_LINKS_BAR, app::ID_VIEW_CONTACT_BAR, app::ID_VIEW_FORMAT_BAR,
+                       app::ID_VIEW_SEARCH_BAR}) {
+            QToolBar* bar = Frame().ToolBar(id);
+            // No button behind a chevron: the bar has its whole width.
+            EXPECT_GE(bar->width(), bar->sizeHint().width()) << width << " " << id;
+            EXPECT_LE(bar->geometry().right(), Frame().width()) << width << " " << id;
+        }
+        EXPECT_GE(search->width(), 160) << width;
+    }
+    // The rows for the width: at 1920 pixels the links, contact, format and
+    // search bars share the third row; below 1152 the format and search bars
+    // have rows of their own (in between, the loop above saw every bar whole).
+    const auto breaks = [this] {
+        std::vector<bool> b;
+        for (int id : {app::ID_VIEW_LINKS_BAR, app::ID_VIEW_CONTACT_BAR, app::ID_VIEW_FORMAT_BAR,
+                       app::ID_VIEW_SEARCH_BAR})
+            b.push_back(Frame().toolBarBreak(Frame().ToolBar(id)));
+        return b;
+    };
+    Frame().resize(1920, 700);
+    ProcessEvents();
+    EXPECT_EQ(breaks(), (std::vector<bool> {true, false, false, false}));
+    Frame().resize(1024, 700);
+    ProcessEvents();
+    EXPECT_EQ(breaks(), (std::vector<bool> {true, false, true, true}));
+    // A hidden bar leaves its place to the next one.
+    Frame().ExecuteCommand(app::ID_VIEW_FORMAT_BAR);
+    Frame().resize(1920, 700);
+    ProcessEvents();
+    EXPECT_FALSE(Frame().toolBarBreak(Frame().ToolBar(app::ID_VIEW_SEARCH_BAR)));
+}
+
 TEST_F(FrameTest, StatusLineAndPanelStyle)
 {
     WriteSetting("OpenRecent", 0);
@@ -285,6 +365,56 @@ TEST_F(FrameTest, TrayIconComesBackWhenTheTrayReturns)
     EXPECT_TRUE(guard.isNull());
     ASSERT_NE(Frame().Tray(), nullptr);
     EXPECT_EQ(Frame().Tray()->toolTip(), QString::fromUtf8("Corvane v2.5.3"));
+}
+
+TEST_F(FrameTest, TitleNamesTheBookOnceWithItsModifiedMark)
+{
+    const std::string book = dir.file("records.cvb");
+    MakeBook(book);
+    ASSERT_TRUE(Start(book));
+    ASSERT_EQ(Frame().BookWindows().size(), 1u);
+    CCorvaneDoc& doc = Frame().BookWindows()[0]->Document();
+    const QString plain = QString::fromUtf8("Corvane2 - [records.cvb]");
+    const QString marked = QString::fromUtf8("Corvane2 - [records.cvb*]");
+    EXPECT_EQ(Frame().windowTitle(), plain);
+    doc.SetModified(true);
+    ProcessEvents();
+    EXPECT_EQ(Frame().windowTitle(), marked);
+    // A command that leaves the mark on, and the book window restored and
+    // maximized again, keep one title.
+    Frame().ExecuteCommand(app::ID_VIEW_NAV_PANE);
+    ProcessEvents();
+    EXPECT_EQ(Frame().windowTitle(), marked);
+    Frame().ExecuteCommand(app::ID_BOOK_RESTORE);
+    ProcessEvents();
+    EXPECT_EQ(Frame().windowTitle(), marked);
+    Frame().BookWindows()[0]->parentWidget()->showMaximized();
+    ProcessEvents();
+    EXPECT_EQ(Frame().windowTitle(), marked);
+    doc.SetModified(false);
+    ProcessEvents();
+    EXPECT_EQ(Frame().windowTitle(), plain);
+}
+
+TEST_F(FrameTest, SavingUnderANewNameEntersTheBookInTheRecentList)
+{
+    const std::string book = dir.file("a.cvb");
+    const std::string copy = dir.file("copy.cvb");
+    MakeBook(book);
+    ASSERT_TRUE(Start(book));
+    app::SetFilePromptHook([&](app::FilePromptRequest& r) {
+        r.path = copy;
+        return true;
+    });
+    Frame().ExecuteCommand(app::ID_FILE_SAVE_AS);
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(copy)));
+    ASSERT_FALSE(App().RecentFiles().empty());
+    EXPECT_EQ(App().RecentFiles().front(), copy);
+    // Written at once, so the next start's open dialog lists it too.
+    const std::vector<std::string> stored = platform::ReadRecentFiles();
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.front(), copy);
+    EXPECT_EQ(Frame().windowTitle(), QString::fromUtf8("Corvane2 - [copy.cvb]"));
 }
 
 } // namespace

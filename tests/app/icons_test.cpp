@@ -5,6 +5,7 @@
 #include "app/icons.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace corvane::test {
 namespace {
@@ -36,6 +39,37 @@ QImage DrawSvg(const QString& file, int size)
 QImage Premultiplied(const QPixmap& pixmap)
 {
     return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// How coloured a picture is (the largest saturation of a visible pixel) and
+// how much of it shows (the sum of its alpha).
+std::pair<int, long> ColourAndCover(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int colour = 0;
+    long cover = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            cover += c.alpha();
+            if (c.alpha() > 128)
+                colour = std::max(colour, c.hsvSaturation());
+        }
+    return {colour, cover};
+}
+
+TEST(Icons, EnabledPicturesCarryColourAndDisabledOnesAreClearlyFaded)
+{
+    for (const char* name : {"search", "copy", "paste", "print", "save", "cut", "addgroup"}) {
+        const QIcon icon = app::Icon(name);
+        for (const int size : {16, 20}) { // baked, and drawn from the SVG file
+            const auto [colour, cover] = ColourAndCover(icon.pixmap(size, size, QIcon::Normal));
+            const auto [greyness, faded] = ColourAndCover(icon.pixmap(size, size, QIcon::Disabled));
+            EXPECT_GT(colour, 120) << name << " " << size;
+            EXPECT_LT(greyness, 10) << name << " " << size;
+            EXPECT_LT(faded * 2, cover) << name << " " << size;
+        }
+    }
 }
 
 TEST(Icons, EveryPictureIsBakedWithTheSvgFilesPixels)
@@ -71,11 +105,16 @@ TEST(Icons, IconsLookLikeTheSvgIconAtEverySizeAndMode)
         ASSERT_FALSE(icon.isNull()) << name;
         // Baked sizes come from the baked pixels, the others from the file.
         EXPECT_EQ(Premultiplied(icon.pixmap(16, 16)), app::BakedPicture(name, 16)) << name;
-        for (const int size : {16, 24, 32, 48, 20})
-            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected})
+        for (const int size : {16, 24, 32, 48, 20}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected})
                 EXPECT_EQ(Premultiplied(icon.pixmap(QSize(size, size), mode)),
                           Premultiplied(svg.pixmap(QSize(size, size), mode)))
                     << name << " " << size << " mode " << mode;
+            // The disabled look is the program's own, made from the same pixels.
+            EXPECT_EQ(Premultiplied(icon.pixmap(QSize(size, size), QIcon::Disabled)),
+                      Premultiplied(app::FadedPixmap(svg.pixmap(QSize(size, size), QIcon::Normal))))
+                << name << " " << size;
+        }
         for (const QSize size : {QSize(16, 16), QSize(32, 20), QSize(0, 16)})
             EXPECT_EQ(icon.actualSize(size), svg.actualSize(size)) << name;
         // Painted into a 24-pixel square, as a button does.

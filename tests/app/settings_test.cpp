@@ -85,9 +85,9 @@ TEST(Settings, EveryValueIsWrittenOnceInTableOrder)
         names.push_back(def.name);
     EXPECT_EQ(store.order, names);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-    EXPECT_EQ(names.size(), 55u);
+    EXPECT_EQ(names.size(), 56u);
     EXPECT_EQ(names.front(), "LastDoc");
-    EXPECT_EQ(names.back(), "WidthTextEvent");
+    EXPECT_EQ(names.back(), "RecordColumnWidths");
 }
 
 class SettingsFileTest : public AppTest {};

@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QThread>
 
+#include <algorithm>
+#include <cctype>
+
 namespace corvane::test {
 namespace {
 
@@ -241,6 +244,41 @@ TEST_F(StartupTest, ForeignSignatureIsRefusedBeforeAnyPasswordQuestion)
     EXPECT_NE(App().OpenDocumentFile(lower), nullptr);
 }
 
+TEST_F(StartupTest, DamagedBookIsReportedInRussianWithDetailsOnStandardError)
+{
+    const std::string good = dir.file("good.cvb");
+    MakeBook(good);
+    const std::string bytes = ReadFile(good);
+    ASSERT_GT(bytes.size(), 80u);
+    std::string corrupt = bytes;
+    corrupt.replace(corrupt.size() - 6, 6, std::string(6, '\xff'));
+    const struct {
+        const char* name;
+        std::string data;
+    } cases[] = {
+        {"cut.cvb", bytes.substr(0, bytes.size() - 7)},
+        {"half.cvb", bytes.substr(0, bytes.size() / 2)},
+        {"tail.cvb", corrupt},
+    };
+    ASSERT_TRUE(Start());
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        WriteFile(path, c.data);
+        messages.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(App().OpenDocumentFile(path), nullptr) << c.name;
+        const std::string details = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        const std::string text = Cp1251ToUtf8(messages[0].text);
+        EXPECT_EQ(text.rfind("Файл книги повреждён", 0), 0u) << text;
+        // Not a single Latin letter in what the user reads.
+        EXPECT_EQ(std::count_if(text.begin(), text.end(), [](unsigned char ch) { return std::isalpha(ch); }), 0)
+            << c.name << ": " << text;
+        EXPECT_NE(details.find("damaged book file"), std::string::npos) << c.name << ": " << details;
+    }
+    EXPECT_TRUE(Frame().BookWindows().empty());
+}
+
 TEST_F(StartupTest, PasswordIsAskedUntilRightAndCompareIsCaseSensitive)
 {
     const std::string book = dir.file("secret.cvb");
@@ -250,19 +288,25 @@ TEST_F(StartupTest, PasswordIsAskedUntilRightAndCompareIsCaseSensitive)
     ASSERT_EQ(passwordTitles.size(), 4u);
     for (const std::string& title : passwordTitles)
         EXPECT_EQ(title, Cp("Защита документа \"secret.cvb\""));
-    EXPECT_TRUE(messages.empty()); // a wrong password shows no message
+    // Each wrong password is named before the dialog comes back.
+    ASSERT_EQ(messages.size(), 3u);
+    for (const app::MessageRequest& m : messages) {
+        EXPECT_EQ(m.text, Cp("Неверный пароль"));
+        EXPECT_EQ(m.buttons, app::MsgButtons::Ok);
+    }
     ASSERT_EQ(Frame().BookWindows().size(), 1u);
     EXPECT_EQ(Frame().BookWindows()[0]->Document().password, Cp("Пароль"));
 }
 
-TEST_F(StartupTest, CancelledPasswordOpensNothingAndSaysNothing)
+TEST_F(StartupTest, CancelledPasswordOpensNothing)
 {
     const std::string book = dir.file("secret.cvb");
     MakeBook(book, Cp("Пароль"));
     passwordAnswers = {Cp("неверно")}; // then cancel
     ASSERT_TRUE(Start(book));
     EXPECT_EQ(passwordTitles.size(), 2u);
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u); // the wrong one only; cancelling says nothing
+    EXPECT_EQ(messages[0].text, Cp("Неверный пароль"));
     EXPECT_TRUE(Frame().BookWindows().empty());
     // Not remembered as a recent book either.
     EXPECT_TRUE(App().RecentFiles().empty());

@@ -26,15 +26,15 @@ def svg(body, size=16):
             f'viewBox="0 0 {size} {size}">{body}</svg>\n')
 
 
-def page(x=3, y=1.5, w=10, h=13, fill=PAPER, lines=True):
+def page(x=3, y=1.5, w=10, h=13, fill=PAPER, lines=True, ink=INK, rule=GREY):
     f = 3
-    d = (f'<path d="M{x} {y}h{w-f}l{f} {f}v{h-f}h-{w}z" fill="{fill}" stroke="{INK}" stroke-width="1" '
+    d = (f'<path d="M{x} {y}h{w-f}l{f} {f}v{h-f}h-{w}z" fill="{fill}" stroke="{ink}" stroke-width="1" '
          f'stroke-linejoin="round"/>'
-         f'<path d="M{x+w-f} {y}v{f}h{f}" fill="none" stroke="{INK}" stroke-width="1" stroke-linejoin="round"/>')
+         f'<path d="M{x+w-f} {y}v{f}h{f}" fill="none" stroke="{ink}" stroke-width="1" stroke-linejoin="round"/>')
     if lines:
         for i in range(3):
             yy = y + 6 + i * 2.2
-            d += f'<path d="M{x+2} {yy}h{w-4}" stroke="{GREY}" stroke-width="1"/>'
+            d += f'<path d="M{x+2} {yy}h{w-4}" stroke="{rule}" stroke-width="1"/>'
     return d
 
 
@@ -147,9 +147,10 @@ def arrow_curve(direction):
 
 
 def magnifier(x=0, y=0):
-    return (f'<g transform="translate({x} {y})"><circle cx="6.5" cy="6.5" r="4.3" fill="{LIGHTBLUE}" '
-            f'fill-opacity="0.6" stroke="{INK}" stroke-width="1.5"/>'
-            f'<path d="M9.7 9.7l4.5 4.5" stroke="{INK}" stroke-width="2.2" stroke-linecap="round"/></g>')
+    return (f'<g transform="translate({x} {y})"><circle cx="6.5" cy="6.5" r="4.3" fill="#cfe6ff" '
+            f'stroke="{BLUE}" stroke-width="1.6"/>'
+            f'<path d="M4.6 5.2q0.8-1.4 2.4-1.5" fill="none" stroke="#fff" stroke-width="1"/>'
+            f'<path d="M9.7 9.7l4.5 4.5" stroke="{ORANGE}" stroke-width="2.4" stroke-linecap="round"/></g>')
 
 
 def lines_align(kind):
@@ -219,7 +220,7 @@ def question_circle():
 
 def printer():
     return (f'<rect x="4" y="1.5" width="8" height="5" fill="{PAPER}" stroke="{INK}" stroke-width="1"/>'
-            f'<rect x="1.5" y="6" width="13" height="6" rx="1" fill="{GREY}" stroke="{INK}" stroke-width="1"/>'
+            f'<rect x="1.5" y="6" width="13" height="6" rx="1" fill="{BLUE}" stroke="#1f4d82" stroke-width="1"/>'
             f'<rect x="4" y="10" width="8" height="4.5" fill="{PAPER}" stroke="{INK}" stroke-width="1"/>'
             f'<circle cx="12.3" cy="8" r="0.7" fill="{GREEN}"/>')
 
@@ -241,7 +242,7 @@ def scissors():
 def clipboard():
     return (f'<rect x="2.5" y="2.5" width="11" height="12.5" rx="1" fill="#c99b62" stroke="#7b5a2e" '
             f'stroke-width="1"/><rect x="4.5" y="4.5" width="7" height="9" fill="{PAPER}"/>'
-            f'<rect x="5.5" y="1" width="5" height="3" rx="0.8" fill="{GREY}" stroke="{INK}" stroke-width="0.8"/>')
+            f'<rect x="5.5" y="1" width="5" height="3" rx="0.8" fill="{BLUE}" stroke="#1f4d82" stroke-width="0.8"/>')
 
 
 def window_glyph(kind):
@@ -320,8 +321,9 @@ ICONS = {
     "undo": arrow_curve("undo"),
     "redo": arrow_curve("redo"),
     "cut": scissors(),
-    "copy": page(1.5, 0.8, 9, 11) + page(5.5, 4.2, 9, 11),
-    "paste": clipboard() + page(7, 7, 7.5, 8.5, lines=False),
+    "copy": page(1.5, 0.8, 9, 11, fill="#d6e8fc", ink="#1f4d82", rule=BLUE)
+            + page(5.5, 4.2, 9, 11, ink="#1f4d82", rule=BLUE),
+    "paste": clipboard() + page(7, 7, 7.5, 8.5, fill="#d6e8fc", lines=False, ink="#1f4d82"),
     "delete": f'<path d="M3 3l10 10M13 3L3 13" stroke="{RED}" stroke-width="2.6" stroke-linecap="round"/>',
     "emptytrash": trash(),
     "groupcopy": folder() + page(8, 7, 6.5, 8.5, lines=False),

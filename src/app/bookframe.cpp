@@ -139,6 +139,9 @@ std::string ProposedFileName(const CCorvaneDoc& doc)
         name.resize(cut);
     if (name.empty())
         name = Cp("БезИмени");
+    // The title of a book read from a file is its file name, extension and all.
+    if (name.size() > 4 && CompareNoCase(std::string_view(name).substr(name.size() - 4), ".cvb") == 0)
+        return name;
     return name + ".cvb";
 }
 

@@ -192,6 +192,25 @@ TEST_F(BookWindowTest, SaveQuestionFollowsAskToSaveAndWhetherTheBookHasAFile)
     EXPECT_EQ(asked.size(), 1u);
 }
 
+// The proposed name is the title cut at its first colon or slash, with ".cvb"
+// added unless the title (a file name) already ends in it.
+TEST_F(BookWindowTest, ProposedFileNameAddsTheExtensionOnce)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Новая книга", "Новая книга.cvb"},
+        {"records.cvb", "records.cvb"},
+        {"Записи.CVB", "Записи.CVB"},
+        {"a.cvb.bak", "a.cvb.bak.cvb"},
+        {"Дом: работа", "Дом.cvb"},
+        {"", "БезИмени.cvb"},
+    };
+    for (const auto& [title, proposed] : cases) {
+        CCorvaneDoc doc;
+        doc.SetTitle(Cp(title));
+        EXPECT_EQ(U(ProposedFileName(doc)), proposed) << title;
+    }
+}
+
 TEST_F(BookWindowTest, SilentSaveNeverPromptsAndSkipsANewBook)
 {
     CCorvaneFrame* f = Open(SampleDoc());

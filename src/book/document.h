@@ -101,7 +101,7 @@ struct BookGroup {
 // Whether an import or a file catalogue may add records to the group: not
 // the root (a book file keeps no records there), nor a rich-text note group
 // (it holds one text, not records) or the trash. The commands that bring
-// records in are refused, or disabled, for any other group.
+// records in are refused, or disabled, where this is false.
 bool CanImportInto(const BookGroup* group);
 
 struct GroupShortcut {

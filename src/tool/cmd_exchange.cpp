@@ -225,7 +225,9 @@ int FavouritesExport(Args args)
 int BookmarksExport(Args args)
 {
     return FavouritesCommand(std::move(args), "bookmarks-export", "FILE OUT", false,
-                             [](CCorvaneDoc& d, const std::string& p) { return ExportBookmarks(d, BookmarksFileName(p)); });
+                             [](CCorvaneDoc& d, const std::string& p) {
+                                 return ExportBookmarks(d, BookmarksFileName(p));
+                             });
 }
 
 int BookmarksImport(Args args)

@@ -92,6 +92,43 @@ TEST(BookTool, ErrorsExitNonZeroWithAMessage)
     EXPECT_NE(out.find("convert"), std::string::npos);
 }
 
+// A book that another writer ended after its calendar block (no shortcut
+// block) or after its groups is a book: check loads it; a cut inside the
+// calendar block is still reported.
+TEST(BookTool, CheckAcceptsABookWithoutItsLastBlocks)
+{
+    test::TempDir dir;
+    std::string full;
+    {
+        test::QuietDiagnostics quiet;
+        CCorvaneDoc doc;
+        test::FillSampleBook(doc);
+        full = SerializeBook(doc);
+    }
+    const size_t calendar = full.find("calendar");
+    const size_t shortcuts = full.find("shortcut_store");
+    ASSERT_NE(calendar, std::string::npos);
+    ASSERT_NE(shortcuts, std::string::npos);
+    struct Case {
+        const char* name;
+        size_t cut;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"after-calendar", shortcuts, 0, " records, 2 calendar entries, 0 shortcuts"},
+        {"after-groups", calendar, 0, " records, 0 calendar entries, 0 shortcuts"},
+        {"inside-calendar", shortcuts - 3, 1, "повреждён"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(std::string(c.name) + ".cvb");
+        test::WriteFile(path, full.substr(0, c.cut));
+        std::string out;
+        EXPECT_EQ(RunTool("check " + path, out), c.exitCode) << c.name << ": " << out;
+        EXPECT_NE(out.find(c.output), std::string::npos) << c.name << ": " << out;
+    }
+}
+
 // An output named without an extension gets the one of the file written, as
 // the save dialogs add it; a name with an extension keeps it, and a folder
 // given as the output is refused, not filled with a hidden ".csv".

@@ -89,14 +89,26 @@ public:
         doc_.hasCalendar = ReadCalendarBlock(in_, calendar, cipher_);
         doc_.calendar = std::move(calendar);
         const bool shortcuts = ReadShortcuts();
-        // Every save ends with the shortcut block. A body may end right after
-        // its groups (a group export writes neither block); anything else
-        // without the shortcut block is a file cut short or damaged.
-        if (!shortcuts && (doc_.hasCalendar || !in_.AtEnd()))
-            throw ArchiveError(ArchiveError::Truncated, "unexpected data after the groups");
+        // Both blocks after the groups are optional: a marker that does not
+        // match means the block is absent, so a body may end right after its
+        // groups (a group export) or right after its calendar block. When
+        // neither marker matched, the body must be over: what is left is a
+        // marker cut short or data that belongs to no block.
+        if (!shortcuts && !in_.AtEnd()) {
+            if (IsCutMarker(CalendarMarker) || IsCutMarker(kShortcutMarker))
+                throw ArchiveError(ArchiveError::Truncated, "the file ends inside a block marker");
+            throw ArchiveError(ArchiveError::Corrupt, "unexpected data after the groups");
+        }
     }
 
 private:
+    // Whether the rest of the data is the start of `marker`, cut short.
+    bool IsCutMarker(std::string_view marker) const
+    {
+        return in_.Remaining() < marker.size()
+            && EqualsNoCase(in_.PeekMarker(in_.Remaining()), marker.substr(0, in_.Remaining()));
+    }
+
     std::string Text()
     {
         std::string s = in_.Text();

@@ -28,6 +28,12 @@ bool IsSpecialType(GroupType type)
     return CCorvaneDoc::SlotForType(type, slot);
 }
 
+bool CanImportInto(const BookGroup* group)
+{
+    return group && group->parent && group->type != GroupType::Root && group->type != GroupType::RtfNote
+        && group->type != GroupType::Trash;
+}
+
 ExtraValues SplitExtra(const std::string& extra)
 {
     ExtraValues values;

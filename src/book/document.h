@@ -98,6 +98,12 @@ struct BookGroup {
     size_t SubtreeGroupCount() const; // this group and every group below it
 };
 
+// Whether an import or a file catalogue may add records to the group: not
+// the root (a book file keeps no records there), nor a rich-text note group
+// (it holds one text, not records) or the trash. The commands that bring
+// records in are refused, or disabled, where this is false.
+bool CanImportInto(const BookGroup* group);
+
 struct GroupShortcut {
     std::string name;
     int32_t firstValue = 0;

@@ -301,17 +301,11 @@ std::string CatalogStatusText(const std::string& folder)
 
 int CatalogProgressPosition(int folderCount) { return (folderCount % 100) / 10; }
 
-bool CanCatalogInto(const BookGroup* group)
-{
-    return group && group->parent && group->type != GroupType::Root && group->type != GroupType::RtfNote
-        && group->type != GroupType::Trash;
-}
-
 CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& folder,
                          const CatalogOptions& options, const CatalogProgress& progress)
 {
     CatalogResult result;
-    if (!CanCatalogInto(group)) {
+    if (!CanImportInto(group)) {
         result.ok = false;
         result.message = Cp("В этой группе нельзя создать каталог файлов!");
         return result;

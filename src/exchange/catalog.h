@@ -53,10 +53,6 @@ std::string CutDescription(const std::string& text);
 std::string CatalogStatusText(const std::string& folder);
 int CatalogProgressPosition(int folderCount);
 
-// Whether a catalogue may be made in the group: not in the root (whose
-// records a book file cannot keep), an RTF note group or the trash.
-bool CanCatalogInto(const BookGroup* group);
-
 // Reads `folder` (a path on the disk) into `group`, depth first: child
 // groups with the same name (without regard to case) are reused, a file
 // already recorded in its group (by name, without regard to case) is not
@@ -65,7 +61,7 @@ bool CanCatalogInto(const BookGroup* group);
 // contributes nothing (its group is still made). Names read from the disk
 // are converted from UTF-8 to Windows-1251 when they are valid UTF-8.
 // Fails without a change when the folder does not exist ("Каталог "%s" не
-// найден!") or the group cannot take a catalogue.
+// найден!") or the group cannot take imported records (CanImportInto).
 CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& folder,
                          const CatalogOptions& options, const CatalogProgress& progress = {});
 

@@ -5,6 +5,8 @@
 #include "exchange/html.h"
 #include "platform/core/files.h"
 
+#include <algorithm>
+
 namespace corvane {
 namespace {
 
@@ -54,6 +56,19 @@ CsvResult Failure(CsvStatus status, std::string message)
     r.status = status;
     r.message = std::move(message);
     return r;
+}
+
+// Why records cannot be imported into the group; Ok when they can.
+CsvResult ImportRefusal(const BookGroup& group)
+{
+    if (group.type == GroupType::RtfNote)
+        return Failure(CsvStatus::RtfGroup, Message(kMsgRtf));
+    if (CanImportInto(&group))
+        return {};
+    if (group.type == GroupType::Trash)
+        return Failure(CsvStatus::WrongGroup, Cp("В корзину нельзя импортировать записи! Выберите другую группу."));
+    return Failure(CsvStatus::WrongGroup, Cp("В корневую группу книги нельзя импортировать записи: книга не хранит "
+                                             "в ней записей. Выберите другую группу."));
 }
 
 bool IsLineEnd(std::string_view data, size_t pos)
@@ -144,10 +159,12 @@ bool ReadCsvRecord(std::string_view data, size_t& pos, std::vector<std::string>&
         SkipLineEnd(data, pos);
         return true;
     }
+    const size_t start = pos;
     while (true) {
         std::string field;
         if (pos < data.size() && data[pos] == '"') {
             ++pos;
+            bool closed = false;
             while (pos < data.size()) {
                 const char c = data[pos];
                 if (c == '"') {
@@ -157,10 +174,25 @@ bool ReadCsvRecord(std::string_view data, size_t& pos, std::vector<std::string>&
                         continue;
                     }
                     ++pos; // the closing quote
+                    closed = true;
                     break;
                 }
                 field += c;
                 ++pos;
+            }
+            if (!closed) {
+                // A stray quote, never closed: this record is one line after
+                // all, and the lines after it are records of their own. (After
+                // such a quote every run of quotes left in the data is of even
+                // length, so no later field runs to the end again.)
+                size_t end = start;
+                while (end < data.size() && !IsLineEnd(data, end))
+                    ++end;
+                fields = SplitCsvLineSimply(data.substr(start, end - start));
+                pos = end;
+                if (pos < data.size())
+                    SkipLineEnd(data, pos);
+                return true;
             }
         }
         // Unquoted text (or whatever follows a closing quote) runs to the
@@ -191,19 +223,65 @@ std::vector<std::string> SplitCsvLine(std::string_view line)
     return fields;
 }
 
+std::vector<std::string> SplitCsvLineSimply(std::string_view line)
+{
+    std::vector<std::string> fields;
+    size_t quotes = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] == '"')
+            ++quotes;
+        if (i < line.size() && (line[i] != ';' || quotes % 2 != 0))
+            continue;
+        std::string_view f = line.substr(start, i - start);
+        if (!f.empty() && f.front() == '"') {
+            f.remove_prefix(1);
+            // Only a closing quote goes: a field whose quote was never
+            // closed keeps its last character.
+            if (!f.empty() && f.back() == '"')
+                f.remove_suffix(1);
+        }
+        std::string value;
+        value.reserve(f.size());
+        for (size_t k = 0; k < f.size(); ++k) {
+            if (f[k] == '"' && k + 1 < f.size() && f[k + 1] == '"')
+                ++k;
+            value += f[k];
+        }
+        fields.push_back(std::move(value));
+        start = i + 1;
+    }
+    return fields;
+}
+
 std::string ImportedTextToCp1251(std::string_view bytes)
 {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        return Utf8ToCp1251(bytes.substr(3));
-    bool nonAscii = false;
-    for (unsigned char c : bytes)
-        if (c >= 0x80) {
-            nonAscii = true;
-            break;
+    std::string text;
+    if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
+        const bool little = bytes[0] == '\xFF';
+        std::u16string wide;
+        wide.reserve(bytes.size() / 2);
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(bytes[i]);
+            const auto b = static_cast<unsigned char>(bytes[i + 1]);
+            wide += static_cast<char16_t>(little ? (a | (b << 8)) : ((a << 8) | b));
         }
-    if (nonAscii && IsValidUtf8(bytes))
-        return Utf8ToCp1251(bytes);
-    return std::string(bytes);
+        text = Utf16ToCp1251(wide);
+    } else if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        text = Utf8ToCp1251(bytes.substr(3));
+    } else {
+        bool nonAscii = false;
+        for (unsigned char c : bytes)
+            if (c >= 0x80) {
+                nonAscii = true;
+                break;
+            }
+        text = nonAscii && IsValidUtf8(bytes) ? Utf8ToCp1251(bytes) : std::string(bytes);
+    }
+    // Lines ended by a carriage return alone.
+    if (text.find('\r') != std::string::npos && text.find('\n') == std::string::npos)
+        std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
 }
 
 std::string BuildCsv(const BookGroup& group, const CsvOptions& options, int& count)
@@ -244,8 +322,8 @@ CsvResult ExportCsv(const BookGroup& group, const std::string& path, const CsvOp
 
 CsvResult ImportCsv(CCorvaneDoc& doc, BookGroup& group, const std::string& path, const CsvOptions& options)
 {
-    if (group.type == GroupType::RtfNote)
-        return Failure(CsvStatus::RtfGroup, Message(kMsgRtf));
+    if (CsvResult refused = ImportRefusal(group); !refused)
+        return refused;
     std::string bytes, error;
     if (!platform::ReadWholeFile(path, bytes, error))
         return Failure(CsvStatus::CannotOpen, error);
@@ -255,8 +333,8 @@ CsvResult ImportCsv(CCorvaneDoc& doc, BookGroup& group, const std::string& path,
 CsvResult ImportCsvData(CCorvaneDoc& doc, BookGroup& group, std::string_view bytes, const std::string& path,
                         const CsvOptions& options)
 {
-    if (group.type == GroupType::RtfNote)
-        return Failure(CsvStatus::RtfGroup, Message(kMsgRtf));
+    if (CsvResult refused = ImportRefusal(group); !refused)
+        return refused;
     const std::string data = ImportedTextToCp1251(bytes);
     size_t pos = 0;
     std::vector<std::string> fields;

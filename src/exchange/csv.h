@@ -50,6 +50,7 @@ struct CsvOptions {
 enum class CsvStatus {
     Ok,
     RtfGroup,           // a rich-text note group has no records to exchange
+    WrongGroup,         // import: the root or the trash cannot take imported records
     CannotOpen,         // import: the file could not be read
     WriteFailed,        // export: the file could not be created or written
     EmptyFile,          // import: no header line
@@ -75,14 +76,24 @@ std::string CsvQuote(std::string_view field);
 // double quote runs to the matching closing quote (a doubled quote inside
 // stands for one); other fields run to the next ";". `pos` starts at the
 // record and is left after its line end; a quoted field may span lines.
-// Returns false at the end of the data.
+// A quote that is still open at the end of the data was a stray one: the
+// record is then read again as one line (SplitCsvLineSimply) and the next
+// record starts on the next line. Returns false at the end of the data.
 bool ReadCsvRecord(std::string_view data, size_t& pos, std::vector<std::string>& fields, bool& emptyLine);
 // Convenience for a single line.
 std::vector<std::string> SplitCsvLine(std::string_view line);
+// The rule for one line on its own: split at every ";" preceded by an even
+// number of double quotes on the line; a field that starts with a double
+// quote loses it and its closing quote; then every doubled quote becomes
+// one.
+std::vector<std::string> SplitCsvLineSimply(std::string_view line);
 
-// The text of an imported file in Windows-1251: a file that starts with the
-// UTF-8 byte order mark, or is valid UTF-8 holding non-ASCII text, is read
-// as UTF-8; anything else is taken as Windows-1251.
+// The text of an imported file in Windows-1251: a file that starts with a
+// UTF-16 byte order mark (either byte order) is read as UTF-16; one that
+// starts with the UTF-8 byte order mark, or is valid UTF-8 holding non-ASCII
+// text, is read as UTF-8; anything else is taken as Windows-1251. Lines
+// ended by a carriage return alone (no line feed anywhere in the text) are
+// given line feeds instead.
 std::string ImportedTextToCp1251(std::string_view bytes);
 
 // Export: the file's bytes for the live persons of `group`; `count` gets the
@@ -92,7 +103,8 @@ CsvResult ExportCsv(const BookGroup& group, const std::string& path, const CsvOp
 
 // Import: appends one person per line of `path` to `group` (all with one
 // time stamp, new ids from the document) and marks the document modified.
-// On any error nothing is added.
+// A group that cannot take imported records (CanImportInto) is refused. On
+// any error nothing is added.
 CsvResult ImportCsv(CCorvaneDoc& doc, BookGroup& group, const std::string& path, const CsvOptions& options);
 // The same from the file's bytes; `path` only names the file in the message.
 CsvResult ImportCsvData(CCorvaneDoc& doc, BookGroup& group, std::string_view bytes, const std::string& path,

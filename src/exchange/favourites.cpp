@@ -2,6 +2,7 @@
 
 #include "book/strings.h"
 #include "book/text.h"
+#include "exchange/catalog.h"
 #include "exchange/csv.h"
 #include "exchange/html.h"
 #include "platform/core/files.h"
@@ -200,9 +201,11 @@ void ImportDir(CCorvaneDoc& doc, BookGroup& group, const fs::path& dir, Favourit
             ImportDir(doc, *child, entry.path(), result, status);
             continue;
         }
-        const size_t dot = diskName.rfind('.');
-        if (dot == std::string::npos || !EqualsNoCase(std::string_view(diskName).substr(dot + 1), "url"))
+        // A name whose only dot is its first character (".url") has no
+        // extension: it is no shortcut file.
+        if (!EqualsNoCase(FileExtension(diskName), "url"))
             continue;
+        const size_t dot = diskName.rfind('.');
         if (!fs::is_regular_file(entry.status(ec)))
             continue;
         std::string text, error;

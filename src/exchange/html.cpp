@@ -317,8 +317,10 @@ ConvertResult ConvertGroup(const CCorvaneDoc& doc, const BookGroup& group, const
 
 std::string AddDefaultExtension(const std::string& path, std::string_view ext)
 {
+    // A path without a file name (a folder) is left for the writer to
+    // refuse rather than turned into a hidden file ".ext" in that folder.
     const std::string name = platform::FileNameOf(path);
-    if (name.find('.') != std::string::npos)
+    if (name.empty() || name.find('.') != std::string::npos)
         return path;
     std::string out = path;
     out += '.';

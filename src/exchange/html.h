@@ -62,7 +62,8 @@ ConvertResult ConvertGroup(const CCorvaneDoc& doc, const BookGroup& group, const
 // file name has no extension.
 std::string ConvertFileName(const std::string& path, bool rtf);
 
-// Appends ".ext" when the last part of the path has no dot in it.
+// Appends ".ext" when the last part of the path has no dot in it (a path
+// that ends in a separator is returned as it is).
 std::string AddDefaultExtension(const std::string& path, std::string_view ext);
 
 // Writes an output file in one step (the old file stays whole when writing

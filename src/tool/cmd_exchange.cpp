@@ -113,7 +113,9 @@ int ExportHtml(Args args)
     HtmlOptions options;
     options.title = hasTitle ? Arg(title) : g->name;
     options.allFields = !shortForm;
-    const ConvertResult r = ConvertGroup(doc, *g, args[2], options);
+    // A name typed without an extension gets the one of what is written.
+    const std::string out = ConvertFileName(args[2], g->type == GroupType::RtfNote);
+    const ConvertResult r = ConvertGroup(doc, *g, out, options);
     if (!r)
         return Error(r.message);
     if (g->type == GroupType::RtfNote)
@@ -140,7 +142,7 @@ int ExportCsv(Args args)
     BookGroup* g = Group(doc, args[1]);
     if (!g)
         return 1;
-    const CsvResult r = ExportCsv(*g, args[2], options);
+    const CsvResult r = ExportCsv(*g, CsvFileName(args[2]), options);
     if (!r)
         return Error(r.message);
     PrintLine(r.message);
@@ -223,7 +225,9 @@ int FavouritesExport(Args args)
 int BookmarksExport(Args args)
 {
     return FavouritesCommand(std::move(args), "bookmarks-export", "FILE OUT", false,
-                             [](CCorvaneDoc& d, const std::string& p) { return ExportBookmarks(d, p); });
+                             [](CCorvaneDoc& d, const std::string& p) {
+                                 return ExportBookmarks(d, BookmarksFileName(p));
+                             });
 }
 
 int BookmarksImport(Args args)

@@ -1,6 +1,7 @@
 #include "book/archive.h"
 #include "book/bookfile.h"
 #include "book/cipher.h"
+#include "book/codec.h"
 #include "book/strings.h"
 #include "book/text.h"
 #include "support/testsupport.h"
@@ -277,12 +278,18 @@ TEST(BookFile, EveryTruncationFailsCleanlyAndLeavesTheDocumentAlone)
             CCorvaneDoc target;
             test::AddGroup(target, nullptr, "keep me");
             target.SetCurrentGroup(target.Root()->children[0].get());
+            size_t validCuts = 0;
             for (size_t cut = 0; cut < f.size(); ++cut) {
-                // A body that ends right after its groups is a valid book (a
-                // group export has neither calendar nor shortcut block).
-                if (version == 1 && f.compare(cut, 8, "calendar") == 0) {
+                // A body that ends right after its groups (where the calendar
+                // block starts) or right after its calendar block (where the
+                // shortcut block starts) is a valid book.
+                if (version == 1
+                    && (f.compare(cut, 8, "calendar") == 0 || f.compare(cut, 14, "shortcut_store") == 0)) {
                     CCorvaneDoc scratch;
-                    EXPECT_TRUE(LoadBookFromMemory(std::string_view(f).substr(0, cut), scratch));
+                    const BookResult r = LoadBookFromMemory(std::string_view(f).substr(0, cut), scratch);
+                    EXPECT_TRUE(r) << "cut at " << cut << ": " << Cp1251ToUtf8(r.message);
+                    EXPECT_TRUE(scratch.shortcuts.empty());
+                    ++validCuts;
                     continue;
                 }
                 const BookResult r = LoadBookFromMemory(std::string_view(f).substr(0, cut), target);
@@ -292,8 +299,106 @@ TEST(BookFile, EveryTruncationFailsCleanlyAndLeavesTheDocumentAlone)
                 ASSERT_EQ(target.Root()->children[0]->name, "keep me");
                 ASSERT_EQ(target.CurrentGroup(), target.Root()->children[0].get());
             }
+            EXPECT_EQ(validCuts, version == 1 ? 2u : 0u);
             EXPECT_TRUE(LoadBookFromMemory(f, target));
         }
+}
+
+// The body of a book as another writer may leave it: ending after its group
+// list (no calendar, no shortcuts) or after its calendar block (no
+// shortcuts). Both load; a cut inside a block, after its marker matched,
+// stays an error.
+TEST(BookFile, ABodyMayEndAfterItsGroupsOrAfterItsCalendar)
+{
+    test::QuietDiagnostics quiet;
+    struct Case {
+        const char* name;
+        uint16_t version;
+        const char* password;
+        const char* endsAt; // the body is cut where this marker starts
+        bool loads;
+        bool calendar;
+    };
+    const Case cases[] = {
+        {"after the groups", 1, "", "calendar", true, false},
+        {"after the calendar", 1, "", "shortcut_store", true, true},
+        {"after the calendar, with a password", 1, "pw", "shortcut_store", true, true},
+        {"after the groups, compressed", 2, "", "calendar", true, false},
+        {"after the calendar, compressed with a password", 2, "pw", "shortcut_store", true, true},
+        // Cuts inside a block whose marker matched, and inside a marker.
+        {"after the calendar marker", 1, "", "calendar+8", false, false},
+        {"after the shortcut marker", 1, "", "shortcut_store+14", false, false},
+        {"inside the calendar marker", 1, "", "calendar+3", false, false},
+        {"inside the shortcut marker", 2, "", "shortcut_store+5", false, false},
+    };
+    for (const auto& c : cases) {
+        CCorvaneDoc doc;
+        test::FillSampleBook(doc);
+        for (int i = 0; i < 40; ++i) // enough text for the coder to take the body
+            test::AddRecord(doc, doc.Root()->children[1].get(), RecordKind::Note, "повтор").info = "one two";
+        doc.password = c.password;
+        const std::string full = SerializeBook(doc); // version 1
+        BookHeader h;
+        ASSERT_TRUE(ParseBookHeader(full, h));
+        std::string body = full.substr(h.bodyOffset);
+        const std::string where = c.endsAt;
+        const size_t plus = where.find('+');
+        const size_t at = body.find(where.substr(0, plus));
+        ASSERT_NE(at, std::string::npos) << c.name;
+        body.resize(at + (plus == std::string::npos ? 0 : std::stoul(where.substr(plus + 1))));
+
+        std::string file = full.substr(0, h.bodyOffset) + body;
+        if (c.version == 2) {
+            std::string packed(body.size(), '\0');
+            size_t n = 0;
+            ASSERT_EQ(BodyCompressor().Compress(reinterpret_cast<const uint8_t*>(body.data()), body.size(),
+                                                reinterpret_cast<uint8_t*>(packed.data()), n, 4),
+                      CodecOk)
+                << c.name;
+            packed.resize(n);
+            file = full.substr(0, h.bodyOffset);
+            file[4] = 2;
+            ArchiveWriter(file).U32(static_cast<uint32_t>(n));
+            file += packed;
+        }
+
+        CCorvaneDoc loaded;
+        test::AddGroup(loaded, nullptr, "keep me");
+        const BookResult r = LoadBookFromMemory(file, loaded);
+        if (!c.loads) {
+            EXPECT_FALSE(r) << c.name;
+            EXPECT_FALSE(r.message.empty()) << c.name;
+            ASSERT_EQ(loaded.Root()->children.size(), 1u) << c.name;
+            EXPECT_EQ(loaded.Root()->children[0]->name, "keep me") << c.name;
+            continue;
+        }
+        ASSERT_TRUE(r) << c.name << ": " << Cp1251ToUtf8(r.message);
+        EXPECT_EQ(loaded.version, c.version) << c.name;
+        EXPECT_EQ(loaded.hasCalendar, c.calendar) << c.name;
+        EXPECT_EQ(loaded.calendar.entries.size(), c.calendar ? doc.calendar.LiveCount() : 0u) << c.name;
+        EXPECT_TRUE(loaded.shortcuts.empty()) << c.name;
+        CCorvaneDoc whole;
+        ASSERT_TRUE(LoadBookFromMemory(full, whole));
+        EXPECT_EQ(test::RenderTree(loaded), test::RenderTree(whole)) << c.name;
+        EXPECT_EQ(loaded.CurrentGroup()->name, Cp("Школа")) << c.name;
+    }
+}
+
+// Data after the groups that is neither block is refused, not ignored.
+TEST(BookFile, DataAfterTheGroupsThatIsNoBlockIsRefused)
+{
+    test::QuietDiagnostics quiet;
+    CCorvaneDoc doc;
+    test::FillSampleBook(doc);
+    const std::string full = SerializeBook(doc);
+    const size_t at = full.find("calendar");
+    ASSERT_NE(at, std::string::npos);
+    CCorvaneDoc loaded;
+    for (const char* tail : {"garbage", "calendaX", "shortcut_storX and more"}) {
+        const BookResult r = LoadBookFromMemory(full.substr(0, at) + tail, loaded);
+        EXPECT_EQ(r.status, BookStatus::Corrupt) << tail;
+    }
+    EXPECT_EQ(LoadBookFromMemory(full.substr(0, at) + "CALEN", loaded).status, BookStatus::Truncated);
 }
 
 TEST(BookFile, CorruptLengthsAndCountsGiveErrorsWithoutHugeAllocations)

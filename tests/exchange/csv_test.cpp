@@ -153,9 +153,24 @@ TEST(CsvFormat, QuotingAndSplitting)
         {"a;b\r\n", V {"a", "b"}},
         {"a;b\n", V {"a", "b"}},
         {"\"unterminated;x", V {"unterminated;x"}},
+        {"a;\"b;c", V {"a", "b;c"}}, // a quote never closed: the one-line rule
     };
     for (const auto& [line, fields] : lines)
         EXPECT_EQ(SplitCsvLine(line), fields) << line;
+
+    // The rule for one line on its own: ";" splits only after an even number
+    // of quotes on the line.
+    const std::pair<const char*, V> simple[] = {
+        {"a;b", V {"a", "b"}},
+        {"\"a;b\";c", V {"a;b", "c"}},
+        {"\"x\"\"y\";z", V {"x\"y", "z"}},
+        {"\"open;x;y", V {"open;x;y"}},
+        {"a;\"b\"c;d", V {"a", "b\"c", "d"}},
+        {"", V {""}},
+        {"\"", V {""}},
+    };
+    for (const auto& [line, fields] : simple)
+        EXPECT_EQ(SplitCsvLineSimply(line), fields) << line;
 }
 
 TEST(CsvFormat, QuotedFieldsMaySpanLinesAndEmptyLinesAreSeen)
@@ -173,6 +188,25 @@ TEST(CsvFormat, QuotedFieldsMaySpanLinesAndEmptyLinesAreSeen)
     EXPECT_TRUE(empty);
     ASSERT_TRUE(ReadCsvRecord(data, pos, fields, empty));
     EXPECT_EQ(fields, (std::vector<std::string> {"f"}));
+    EXPECT_FALSE(ReadCsvRecord(data, pos, fields, empty));
+}
+
+// A quote that is never closed does not make one record of the rest of the
+// file: its record is read as one line, and every later line is a record.
+TEST(CsvFormat, AStrayQuoteEndsWithItsLine)
+{
+    using V = std::vector<std::string>;
+    const std::string data = "x;\"multi\r\nline\";y\r\nAnn;\"Lee; jr\r\nBob;Smith\r\nCarl;O\"\"Brien\r\nDan;Brown";
+    const V expected[] = {V {"x", "multi\r\nline", "y"}, V {"Ann", "Lee; jr"}, V {"Bob", "Smith"},
+                          V {"Carl", "O\"Brien"}, V {"Dan", "Brown"}};
+    size_t pos = 0;
+    std::vector<std::string> fields;
+    bool empty = false;
+    for (const V& want : expected) {
+        ASSERT_TRUE(ReadCsvRecord(data, pos, fields, empty)) << want[0];
+        EXPECT_FALSE(empty);
+        EXPECT_EQ(fields, want);
+    }
     EXPECT_FALSE(ReadCsvRecord(data, pos, fields, empty));
 }
 
@@ -297,6 +331,14 @@ TEST(CsvImport, HeaderLanguageAndColumns)
          "Не найдено поле \"Имя\" (First Name)! Импорт невозможен!", 0, ""},
         {"a first name that is only part of a field", "First Names;Имя и фамилия\r\n", CsvStatus::NoFirstName, "", 0,
          ""},
+        {"a stray quote before good lines", "First Name;Last Name\r\n\"Ann;Lee\r\nBob;Smith\r\nCarl;Jones\r\nDan\r\n",
+         CsvStatus::Ok, "", 4, "|Ann;Lee||,,,,,,,,,,"},
+        {"a stray quote in a later column", "First Name;Last Name\r\nAnn;\"Lee\r\nBob;Smith\r\n", CsvStatus::Ok, "", 2,
+         "Lee|Ann||,,,,,,,,,,"},
+        {"carriage returns alone end the lines", "First Name;Last Name\rAnn;Lee\rBob;Smith\r", CsvStatus::Ok, "", 2,
+         "Lee|Ann||,,,,,,,,,,"},
+        {"carriage returns alone, an empty line ends", "First Name\rA\r\rB\r", CsvStatus::Ok, "", 1,
+         "|A||,,,,,,,,,,"},
         {"empty file", "", CsvStatus::EmptyFile, "Файл не содержит данных для импорта!", 0, ""},
         {"empty first line", "\r\nFirst Name\r\nA\r\n", CsvStatus::EmptyFile, "Файл не содержит данных для импорта!", 0,
          ""},
@@ -335,10 +377,21 @@ TEST(CsvImport, Utf8AndWindows1251FilesGiveTheSameRecords)
         const char* name;
         std::string bytes;
     };
+    auto utf16 = [&](bool little) {
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char16_t c : Cp1251ToUtf16(cp1251)) {
+            const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+            out += little ? lo : hi;
+            out += little ? hi : lo;
+        }
+        return out;
+    };
     const Case cases[] = {
         {"windows-1251", cp1251},
         {"utf-8", utf8},
         {"utf-8 with byte order mark", "\xEF\xBB\xBF" + utf8},
+        {"utf-16 little-endian with byte order mark", utf16(true)},
+        {"utf-16 big-endian with byte order mark", utf16(false)},
     };
     FixedClock clock(kNow);
     ScopedClock use(clock);
@@ -392,7 +445,27 @@ TEST(CsvErrors, RtfGroupsFilesThatCannotBeOpenedAndMessages)
     EXPECT_FALSE(r.message.empty());
     r = ImportCsv(doc, *people, dir.path().string(), {}); // a folder
     EXPECT_EQ(r.status, CsvStatus::CannotOpen);
+    r = ImportCsv(doc, *people, "/dev/zero", {}); // a device is not taken for a folder
+    EXPECT_EQ(r.status, CsvStatus::CannotOpen);
+    EXPECT_EQ(Cp1251ToUtf8(r.message), "Не удалось прочитать файл \"/dev/zero\": это устройство, а не файл");
     EXPECT_EQ(people->records.size(), before);
+
+    // The root keeps no records in a book file, and the trash takes none:
+    // both are refused before the file is read, and nothing changes.
+    BookGroup* trash = AddGroup(doc, nullptr, "Корзина", GroupType::Trash);
+    doc.SetModified(false);
+    for (BookGroup* g : {doc.Root(), trash}) {
+        r = ImportCsv(doc, *g, dir.file("in.csv"), {});
+        EXPECT_EQ(r.status, CsvStatus::WrongGroup) << Cp1251ToUtf8(g->name);
+        EXPECT_NE(Cp1251ToUtf8(r.message).find("нельзя импортировать записи"), std::string::npos)
+            << Cp1251ToUtf8(r.message);
+        EXPECT_EQ(ImportCsvData(doc, *g, "First Name\r\nA\r\n", "f.csv", {}).status, CsvStatus::WrongGroup);
+        EXPECT_TRUE(g->records.empty());
+        EXPECT_FALSE(CanImportInto(g));
+    }
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(CanImportInto(people));
+    EXPECT_FALSE(CanImportInto(rtf));
 
     // The reports name the file and the count; a "%d" in the path stays.
     const std::string odd = dir.file("100%d.csv");
@@ -473,6 +546,12 @@ TEST(CsvTool, ExportAndImportThroughCorvaneBook)
     ASSERT_EQ(g->records.size(), 2u);
     EXPECT_EQ(g->records[0].heading, Cp("Иванов; младший"));
     EXPECT_EQ(g->records[1].name, Cp("Строка1\r\nСтрока2"));
+
+    // Into the root: refused with the reason, and the book file is not touched.
+    const std::string saved1 = ReadFile(dir.file("b.cvb"));
+    EXPECT_EQ(RunCommand(tool + "import-csv " + book + "/ " + dir.file("p.csv") + " 2>&1", out), 1);
+    EXPECT_NE(out.find("В корневую группу книги нельзя импортировать записи"), std::string::npos) << out;
+    EXPECT_EQ(ReadFile(dir.file("b.cvb")), saved1);
 
     EXPECT_EQ(RunCommand(tool + "import-csv " + book + "Новые " + dir.file("missing.csv") + " 2>&1", out), 1);
     EXPECT_EQ(RunCommand(tool + "export-csv " + book + "Люди " + dir.file("p.csv") + " --fields nonsense 2>&1", out),

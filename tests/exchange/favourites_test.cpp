@@ -147,6 +147,7 @@ void MakeFavouritesFolder(const fs::path& root)
     WriteFile((root / "Яндекс.url").string(), Shortcut("http://ya.example/"));
     WriteFile((root / "upper.URL").string(), Shortcut("http://upper.example/"));
     WriteFile((root / "notes.txt").string(), Shortcut("http://not-a-shortcut.example/"));
+    WriteFile((root / ".url").string(), Shortcut("http://no-extension.example/")); // its only dot comes first
     WriteFile((root / "broken.url").string(), "[InternetShortcut]\r\nIconIndex=3\r\n");
     WriteFile((root / "News" / "Лента.url").string(), Shortcut("http://news.example/"));
     WriteFile((root / "News" / "Deep" / "a.b.url").string(), Shortcut("http://deep.example/"));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace corvane;
 
 namespace {
@@ -88,4 +90,90 @@ TEST(BookTool, ErrorsExitNonZeroWithAMessage)
     EXPECT_EQ(RunTool("info", out), 2);
     ASSERT_EQ(RunTool("--help", out), 0);
     EXPECT_NE(out.find("convert"), std::string::npos);
+}
+
+// A book that another writer ended after its calendar block (no shortcut
+// block) or after its groups is a book: check loads it; a cut inside the
+// calendar block is still reported.
+TEST(BookTool, CheckAcceptsABookWithoutItsLastBlocks)
+{
+    test::TempDir dir;
+    std::string full;
+    {
+        test::QuietDiagnostics quiet;
+        CCorvaneDoc doc;
+        test::FillSampleBook(doc);
+        full = SerializeBook(doc);
+    }
+    const size_t calendar = full.find("calendar");
+    const size_t shortcuts = full.find("shortcut_store");
+    ASSERT_NE(calendar, std::string::npos);
+    ASSERT_NE(shortcuts, std::string::npos);
+    struct Case {
+        const char* name;
+        size_t cut;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"after-calendar", shortcuts, 0, " records, 2 calendar entries, 0 shortcuts"},
+        {"after-groups", calendar, 0, " records, 0 calendar entries, 0 shortcuts"},
+        {"inside-calendar", shortcuts - 3, 1, "повреждён"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(std::string(c.name) + ".cvb");
+        test::WriteFile(path, full.substr(0, c.cut));
+        std::string out;
+        EXPECT_EQ(RunTool("check " + path, out), c.exitCode) << c.name << ": " << out;
+        EXPECT_NE(out.find(c.output), std::string::npos) << c.name << ": " << out;
+    }
+}
+
+// An output named without an extension gets the one of the file written, as
+// the save dialogs add it; a name with an extension keeps it, and a folder
+// given as the output is refused, not filled with a hidden ".csv".
+TEST(BookTool, ExportsAddTheDefaultExtension)
+{
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    {
+        test::QuietDiagnostics quiet;
+        CCorvaneDoc doc;
+        test::FillSampleBook(doc);
+        BookGroup* favourites = test::AddGroup(doc, nullptr, "Избранное", GroupType::Favourites);
+        test::AddRecord(doc, favourites, RecordKind::Link, "Пример").info = "http://example.org";
+        ASSERT_TRUE(SaveBook(doc, dir.file("b.cvb")));
+    }
+    struct Case {
+        const char* command;
+        const char* group; // none for bookmarks-export
+        const char* out;
+        const char* written;
+        const char* content; // the start of what is written
+    };
+    const Case cases[] = {
+        {"export-html", "Друзья", "page", "page.htm", "<"},
+        {"export-html", "Текст RTF", "text", "text.rtf", "{\\rtf1"},
+        {"export-html", "Друзья", "page.html", "page.html", "<"},
+        {"export-csv", "Друзья", "people", "people.csv", "First Name;"},
+        {"export-csv", "Друзья", "people.txt", "people.txt", "First Name;"},
+        {"bookmarks-export", nullptr, "marks", "marks.htm", "<!DOCTYPE NETSCAPE-Bookmark-file-1>"},
+    };
+    for (const auto& c : cases) {
+        const std::string group = c.group ? " '" + std::string(c.group) + "'" : std::string();
+        std::string out;
+        ASSERT_EQ(RunTool(std::string(c.command) + " " + dir.file("b.cvb") + group + " " + dir.file(c.out), out), 0)
+            << c.command << " " << c.out << ": " << out;
+        ASSERT_TRUE(fs::exists(dir.file(c.written))) << c.command << " " << c.out;
+        EXPECT_EQ(test::ReadFile(dir.file(c.written)).rfind(c.content, 0), 0u) << c.written;
+        if (std::string(c.out) != c.written) {
+            EXPECT_FALSE(fs::exists(dir.file(c.out))) << c.command << " " << c.out;
+        }
+        fs::remove(dir.file(c.written));
+    }
+
+    fs::create_directory(dir.file("sub"));
+    std::string out;
+    EXPECT_EQ(RunTool("export-csv " + dir.file("b.cvb") + " Друзья " + dir.file("sub") + "/", out), 1) << out;
+    EXPECT_TRUE(fs::is_empty(dir.file("sub")));
 }

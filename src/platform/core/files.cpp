@@ -26,6 +26,18 @@ std::string SystemError(const char* what, const std::string& path, int err)
     return text;
 }
 
+// A folder, a device, a pipe or a socket where a file is to be read.
+std::string NotAFileError(const std::string& path, mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return SystemError("Не удалось прочитать файл", path, EISDIR);
+    const char* what = S_ISCHR(mode) || S_ISBLK(mode) ? "это устройство, а не файл"
+        : S_ISFIFO(mode)                               ? "это канал, а не файл"
+        : S_ISSOCK(mode)                               ? "это сокет, а не файл"
+                                                       : "это не обычный файл";
+    return Cp("Не удалось прочитать файл \"") + SystemTextToCp1251(path) + "\": " + Cp(what);
+}
+
 std::string DirectoryOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -79,10 +91,15 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string& data, std
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = errno ? errno : EISDIR;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
-        error = SystemError("Не удалось прочитать файл", path, S_ISDIR(st.st_mode) ? EISDIR : err);
+        error = SystemError("Не удалось прочитать файл", path, err);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = NotAFileError(path, st.st_mode);
         return false;
     }
     data.clear();

@@ -56,11 +56,12 @@ std::string Cut(const std::string& text)
     return text.size() <= kSearchColumnLimit ? text : text.substr(0, kSearchColumnLimit);
 }
 
-// The first eight folded bytes as one number that orders like them.
-uint64_t FoldedPrefix(std::string_view text)
+// Eight folded bytes from `from` on as one number that orders like them
+// (zero past the end of the text).
+uint64_t FoldedBytes(std::string_view text, size_t from)
 {
     uint64_t p = 0;
-    for (size_t i = 0; i < 8; ++i)
+    for (size_t i = from; i < from + 8; ++i)
         p = (p << 8) | (i < text.size() ? static_cast<unsigned char>(UpperChar(text[i])) : 0u);
     return p;
 }
@@ -265,14 +266,24 @@ void SearchResults::Sort(int column)
     std::vector<uint32_t> order(n);
     std::iota(order.begin(), order.end(), 0u);
     if (column == 0) {
-        std::vector<uint64_t> prefix(n);
+        // The first sixteen folded bytes decide most comparisons; the whole
+        // texts only the rest.
+        struct Key {
+            uint64_t high, low;
+            uint32_t row;
+        };
+        std::vector<Key> keys(n);
         for (size_t i = 0; i < n; ++i)
-            prefix[i] = FoldedPrefix(rows[i].record);
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-            if (prefix[a] != prefix[b])
-                return prefix[a] < prefix[b];
-            return CompareNoCase(rows[a].record, rows[b].record) < 0;
+            keys[i] = {FoldedBytes(rows[i].record, 0), FoldedBytes(rows[i].record, 8), static_cast<uint32_t>(i)};
+        std::stable_sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
+            return CompareNoCase(rows[a.row].record, rows[b.row].record) < 0;
         });
+        for (size_t i = 0; i < n; ++i)
+            order[i] = keys[i].row;
     } else {
         // Few distinct texts: rank them once, then order the rows by rank.
         std::vector<uint32_t> rank;

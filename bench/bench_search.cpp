@@ -54,9 +54,9 @@ void Compare(const CCorvaneDoc& doc, const std::string& label, const std::string
     const double search = Seconds([&] { rows = Search(doc, doc.Root(), options).size(); }, 9);
     size_t hits = 0;
     const double scan = Seconds([&] { hits = MemmemScan(doc, word); }, 9);
+    const double share = 100.0 * static_cast<double>(hits) / static_cast<double>(records);
     std::printf("  %s \"%s\": %zu rows, memmem %zu records (%.2f%% of %zu)\n", label.c_str(),
-                Cp1251ToUtf8(word).c_str(), rows, hits, 100.0 * static_cast<double>(hits) / static_cast<double>(records),
-                records);
+                Cp1251ToUtf8(word).c_str(), rows, hits, share, records);
     Report("memmem scan, " + label, scan * 1000, "ms");
     Report("search, case ignored, " + label, search * 1000, "ms", scan * 1000, "of memmem");
     options.matchCase = true;
@@ -73,7 +73,8 @@ void SearchSection(Context& ctx)
 
     // The word near 1%: of a few texts the generated book holds, the one
     // whose share of records is closest to it.
-    const char* candidates[] = {"склад офис", "важно проект", "Мира, 11", "Казань, Садовая ул., 1", "Пушкина, 10"};
+    const char* candidates[] = {"склад офис", "важно проект", "Мира, 11", "Казань, Садовая ул., 1",
+                                "Пушкина, 10"};
     std::string word;
     double best = 1e9;
     for (const char* c : candidates) {

@@ -156,7 +156,8 @@ bool AnyLive(const std::vector<BookRecord>& records)
 RecordEditor::RecordEditor(CCorvaneDoc& doc, BookGroup& group, int index, int mode) : doc_(doc), group_(group)
 {
     const auto& records = group_.records;
-    const bool usable = index >= 0 && static_cast<size_t>(index) < records.size() && records[index].IsLive();
+    const bool usable = index >= 0 && static_cast<size_t>(index) < records.size()
+        && records[static_cast<size_t>(index)].IsLive();
     Show(usable ? index : FirstLive(records));
     if (mode == static_cast<int>(RecordKind::Person) || mode == static_cast<int>(RecordKind::Company)
         || mode == static_cast<int>(RecordKind::Note) || mode == static_cast<int>(RecordKind::Link))
@@ -270,7 +271,7 @@ int32_t RecordEditor::Close(const EditorTexts& typed)
     FlagEmptyRecords();
     doc_.SetModified(true);
     const auto& records = group_.records;
-    if (index_ < 0 || static_cast<size_t>(index_) >= records.size() || !records[static_cast<size_t>(index_)].IsLive())
+    if (!HasCurrentRecord())
         return kFirstRow;
     return records[static_cast<size_t>(index_)].id;
 }
@@ -310,7 +311,9 @@ void RecordEditor::Show(int index)
     v.canFirst = v.canPrevious = index != FirstLive(records);
     v.canNext = v.canLast = index != LastLive(records);
 
-    auto enable = [&v](std::initializer_list<EditorField> fields, std::initializer_list<EditorButton> buttons) {
+    using Fields = std::initializer_list<EditorField>;
+    using Buttons = std::initializer_list<EditorButton>;
+    auto enable = [&v](Fields fields, Buttons buttons) {
         for (auto f : fields)
             v.enabled[F(f)] = true;
         for (auto b : buttons)
@@ -322,8 +325,8 @@ void RecordEditor::Show(int index)
         v.nameCaption = Cp("Адрес:");
         v.headingCaption = Cp("Организация:");
         v.mobileCaption = Cp("Факс:");
-        enable({EditorField::Heading, EditorField::Name, EditorField::Phone, EditorField::Info, EditorField::Mobile,
-                EditorField::Email, EditorField::Internet, EditorField::Icq},
+        enable({EditorField::Heading, EditorField::Name, EditorField::Phone, EditorField::Info,
+                EditorField::Mobile, EditorField::Email, EditorField::Internet, EditorField::Icq},
                {EditorButton::Dial, EditorButton::Mail, EditorButton::Web, EditorButton::Icq});
         kindCaption = " (организация)";
         break;

@@ -5,8 +5,9 @@
 //
 // The dialog owns the edit fields; this class owns everything else. Every
 // command that leaves the current record takes the texts the fields hold
-// (EditorTexts) and stores them first; every command returns nothing and the
-// dialog then reads View() and puts its texts, captions and states on the
+// (EditorTexts: all fourteen, the hidden and disabled ones too, which still
+// hold what View() put there) and stores them first; after every command
+// the dialog reads View() and puts its texts, captions and states on the
 // screen. Changes to the book go through the document (observers are told,
 // the book is marked modified).
 #pragma once

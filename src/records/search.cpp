@@ -147,7 +147,8 @@ const std::string& SearchEntryText(SearchEntry entry)
 bool ParseSearchEntry(std::string_view text, SearchEntry& entry)
 {
     for (int i = 0; i < kSearchEntryCount; ++i)
-        if (EqualsNoCase(text, kEntries[i].alias) || EqualsNoCase(text, EntryTexts()[static_cast<size_t>(i)])) {
+        if (EqualsNoCase(text, kEntries[i].alias)
+            || EqualsNoCase(text, EntryTexts()[static_cast<size_t>(i)])) {
             entry = static_cast<SearchEntry>(i);
             return true;
         }
@@ -168,9 +169,10 @@ bool SearchFilter::Passes(SearchEntry entry) const
 
 TextMatcher::TextMatcher(std::string_view needle, bool matchCase)
 {
-    for (int b = 0; b < 256; ++b)
-        fold_[static_cast<size_t>(b)]
-            = matchCase ? static_cast<unsigned char>(b) : static_cast<unsigned char>(UpperChar(static_cast<char>(b)));
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        fold_[c] = matchCase ? c : static_cast<unsigned char>(UpperChar(static_cast<char>(c)));
+    }
     needle_.reserve(needle.size());
     for (char c : needle)
         needle_ += static_cast<char>(fold_[static_cast<unsigned char>(c)]);
@@ -209,7 +211,8 @@ bool TextMatcher::Scalar(const unsigned char* h, size_t from, size_t n) const
     const auto first = static_cast<unsigned char>(needle_.front());
     const auto last = static_cast<unsigned char>(needle_.back());
     for (size_t i = from; i + m <= n; ++i)
-        if (fold_[h[i]] == first && fold_[h[i + m - 1]] == last && Verify(reinterpret_cast<const char*>(h + i)))
+        if (fold_[h[i]] == first && fold_[h[i + m - 1]] == last
+            && Verify(reinterpret_cast<const char*>(h + i)))
             return true;
     return false;
 }
@@ -274,7 +277,8 @@ void SearchResults::Sort(int column)
         };
         std::vector<Key> keys(n);
         for (size_t i = 0; i < n; ++i)
-            keys[i] = {FoldedBytes(rows[i].record, 0), FoldedBytes(rows[i].record, 8), static_cast<uint32_t>(i)};
+            keys[i] = {FoldedBytes(rows[i].record, 0), FoldedBytes(rows[i].record, 8),
+                       static_cast<uint32_t>(i)};
         std::stable_sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
             if (a.high != b.high)
                 return a.high < b.high;
@@ -298,11 +302,12 @@ void SearchResults::Sort(int column)
                     ? static_cast<uint32_t>(k)
                     : rank[byText[k - 1]];
         } else {
-            rank.assign(kSearchEntryCount + 1, 0);
-            for (int a = 0; a <= kSearchEntryCount; ++a)
-                for (int b = 0; b <= kSearchEntryCount; ++b)
-                    if (CompareNoCase(EntryTexts()[static_cast<size_t>(b)], EntryTexts()[static_cast<size_t>(a)]) < 0)
-                        ++rank[static_cast<size_t>(a)];
+            const auto& texts = EntryTexts();
+            rank.assign(texts.size(), 0);
+            for (size_t a = 0; a < texts.size(); ++a)
+                for (size_t b = 0; b < texts.size(); ++b)
+                    if (CompareNoCase(texts[b], texts[a]) < 0)
+                        ++rank[a];
         }
         auto rankOf = [&](uint32_t r) {
             if (column == 1)
@@ -310,7 +315,8 @@ void SearchResults::Sort(int column)
             const int t = static_cast<int>(rows[r].type);
             return rank[(t >= 0 && t < kSearchEntryCount) ? static_cast<size_t>(t) : kSearchEntryCount];
         };
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return rankOf(a) < rankOf(b); });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return rankOf(a) < rankOf(b); });
     }
     std::vector<SearchRow> sorted;
     sorted.reserve(n);
@@ -381,8 +387,8 @@ std::vector<SearchScopeEntry> SearchScopeList(const CCorvaneDoc& doc, BookGroup*
         if (g)
             list.push_back({g, g->name, GroupImage(g->type)});
     };
-    for (SpecialSlot slot : {SpecialSlot::Trash, SpecialSlot::Family, SpecialSlot::Notes, SpecialSlot::Favourites,
-                             SpecialSlot::Archive})
+    for (SpecialSlot slot : {SpecialSlot::Trash, SpecialSlot::Family, SpecialSlot::Notes,
+                             SpecialSlot::Favourites, SpecialSlot::Archive})
         add(doc.Slot(slot));
     add(doc.Root());
     if (callerGroup && ContainsGroup(doc, callerGroup))

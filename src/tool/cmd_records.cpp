@@ -166,8 +166,8 @@ int PropertiesCommand(Args args)
 
 const bool registered
     = Register({"search",
-                "search BOOK TEXT [--group PATH] [--all-fields] [--case] [--filter LIST] [--invert] [--sort 0|1|2] "
-                "[--password P]",
+                "search BOOK TEXT [--group PATH] [--all-fields] [--case] [--filter LIST] [--invert] "
+                "[--sort 0|1|2] [--password P]",
                 "find records and groups; one JSON object a line", SearchCommand})
     && Register({"properties", "properties BOOK [GROUP-PATH] [--password P]",
                  "print what the properties pages show, as one JSON object", PropertiesCommand});

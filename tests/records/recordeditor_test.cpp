@@ -95,7 +95,8 @@ TEST(RecordEditorNavigation, SkipsDeletedRecords)
         EXPECT_EQ(AnyLive(records), std::string(c.pattern).find('.') != std::string::npos) << c.pattern;
         for (size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(NextLive(records, static_cast<int>(i)), c.next[i]) << c.pattern << " next of " << i;
-            EXPECT_EQ(PreviousLive(records, static_cast<int>(i)), c.previous[i]) << c.pattern << " previous of " << i;
+            EXPECT_EQ(PreviousLive(records, static_cast<int>(i)), c.previous[i])
+                << c.pattern << " previous of " << i;
         }
     }
 }

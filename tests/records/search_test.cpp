@@ -51,7 +51,8 @@ struct SearchBook {
         AddRecord(doc, friends, RecordKind::Company, "ООО Иваново");
         AddRecord(doc, friends, RecordKind::Link, "Ивановский сайт");
         AddRecord(doc, school, RecordKind::Note, "Заметка").info = Cp("про Ивана");
-        AddRecord(doc, school, RecordKind::Link, "Ссылка").info = MakeLinkInfo("http://ivan.example/" + Cp("иван"), "");
+        AddRecord(doc, school, RecordKind::Link, "Ссылка").info
+            = MakeLinkInfo("http://ivan.example/" + Cp("иван"), "");
     }
 };
 
@@ -63,7 +64,8 @@ struct Row {
 
 std::ostream& operator<<(std::ostream& os, const Row& r)
 {
-    return os << "{" << r.record << " | " << r.group << " | " << r.type << (r.isGroup ? " | group" : "") << "}";
+    return os << "{" << r.record << " | " << r.group << " | " << r.type << (r.isGroup ? " | group" : "")
+              << "}";
 }
 
 std::vector<Row> Rows(const SearchResults& results)
@@ -171,7 +173,8 @@ TEST(Search, FindsRecordsAndGroupsInSearchOrderWithPathAndType)
     // Rows of one group share one path text.
     EXPECT_EQ(r.rows[0].path, r.rows[2].path);
     EXPECT_EQ(r.paths.size(), 4u);
-    EXPECT_EQ(U(SearchResultCaption(Cp("иван"), r.size())), "Результат поиска записи \"иван\" - (Найдено: 7)");
+    EXPECT_EQ(U(SearchResultCaption(Cp("иван"), r.size())),
+              "Результат поиска записи \"иван\" - (Найдено: 7)");
     EXPECT_EQ(U(SearchIdleCaption()), "Поиск записи...");
 }
 
@@ -220,8 +223,9 @@ TEST(Search, TheFilterAndItsInversion)
     };
     using E = SearchEntry;
     EXPECT_EQ(run(false, {E::Note}), (std::vector<std::string> {"Заметка", "Ивану позвонить"}));
-    EXPECT_EQ(run(true, {E::Note}), (std::vector<std::string> {"Иванова", "ООО Иваново", "Ивановский сайт", "Ссылка",
-                                                                "Заметки Ивана", "Иван RTF", "Корзина Ивана"}));
+    EXPECT_EQ(run(true, {E::Note}), (std::vector<std::string> {"Иванова", "ООО Иваново", "Ивановский сайт",
+                                                                "Ссылка", "Заметки Ивана", "Иван RTF",
+                                                                "Корзина Ивана"}));
     EXPECT_EQ(run(false, {E::File, E::Link}), (std::vector<std::string> {"Ивановский сайт", "Ссылка"}));
     // Groups pass "Группа", and an RTF group, the root and the trash their
     // own entry as well; what kind of group it is never counts as a record
@@ -332,7 +336,8 @@ TEST(SearchScope, SpecialGroupsTheRootAndTheCallersGroup)
     EXPECT_EQ(names(SearchScopeList(b.doc)),
               (std::vector<std::string> {"Корзина Ивана", "Родные", "Заметки", "Адреса"}));
     const auto withGroup = SearchScopeList(b.doc, b.school);
-    EXPECT_EQ(names(withGroup), (std::vector<std::string> {"Корзина Ивана", "Родные", "Заметки", "Адреса", "Школа"}));
+    EXPECT_EQ(names(withGroup),
+              (std::vector<std::string> {"Корзина Ивана", "Родные", "Заметки", "Адреса", "Школа"}));
     EXPECT_EQ(withGroup.back().group, b.school);
     EXPECT_EQ(withGroup[0].image, GroupImage(GroupType::Trash));
     // A group in two roles is listed twice.
@@ -368,7 +373,8 @@ TEST(SearchEntries, TextsAndAliases)
 {
     const char* texts[] = {"Человек", "Организация", "Заметка", "Ссылка", "Файл", "Событие", "Группа",
                            "Группа RTF", "Корневая группа", "Корзина"};
-    const char* aliases[] = {"person", "company", "note", "link", "file", "event", "group", "rtf", "root", "trash"};
+    const char* aliases[] = {"person", "company", "note", "link", "file",
+                             "event",  "group",   "rtf",  "root", "trash"};
     for (int i = 0; i < kSearchEntryCount; ++i) {
         const auto e = static_cast<SearchEntry>(i);
         EXPECT_EQ(U(SearchEntryText(e)), texts[i]);

@@ -136,8 +136,8 @@ TEST(SearchTool, OptionsOfTheSearch)
     // A group row's key is the group's id.
     std::string out;
     ASSERT_EQ(RunTool("search '" + book.path + "' школа", out), 0);
-    EXPECT_EQ(Lines(out), std::vector<std::string> {Line(1, school.id, "Школа", "Книга.cvb\\\\Друзья\\\\Школа",
-                                                         "Группа")});
+    const std::string line = Line(1, school.id, "Школа", "Книга.cvb\\\\Друзья\\\\Школа", "Группа");
+    EXPECT_EQ(Lines(out), std::vector<std::string> {line});
 }
 
 TEST(SearchTool, AProtectedBookAndTheErrors)
@@ -163,7 +163,8 @@ TEST(SearchTool, AProtectedBookAndTheErrors)
         {"", 2, "search takes BOOK and TEXT"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RunTool("search '" + book.path + "' " + c.args + " --password секрет", out), c.code) << c.args;
+        EXPECT_EQ(RunTool("search '" + book.path + "' " + c.args + " --password секрет", out), c.code)
+            << c.args;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
     }
 }
@@ -179,13 +180,14 @@ TEST(PropertiesTool, TheBookAndAGroup)
                                "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
                                "print('|'.join(str(d.get(k)) for k in sys.argv[2].split(',')))\" ";
     ASSERT_EQ(test::RunCommand(script + book.dir.file("p.json")
-                                   + " caption,header,name,created,groups,records,author,company,compress,version,"
-                                     "protected,comment",
+                                   + " caption,header,name,created,groups,records,author,company,compress,"
+                                     "version,protected,comment",
                                py),
               0)
         << out;
-    EXPECT_EQ(py, "Свойства файла: Книга.cvb|Свойства файла: \"Книга.cvb\"|Книга.cvb|6 Марта 2005 г., 14:20:05|5|4|"
-                  "Анна Петрова|ООО «Ромашка»|False|1|False|Рабочая книга\r\nвторая строка\n");
+    EXPECT_EQ(py, "Свойства файла: Книга.cvb|Свойства файла: \"Книга.cvb\"|Книга.cvb|"
+                  "6 Марта 2005 г., 14:20:05|5|4|Анна Петрова|ООО «Ромашка»|False|1|False|"
+                  "Рабочая книга\r\nвторая строка\n");
     ASSERT_EQ(test::RunCommand(script + book.dir.file("p.json") + " size,file,modified", py), 0);
     EXPECT_EQ(py, std::to_string(std::filesystem::file_size(book.path)) + "|" + book.path + "|"
                       + Cp1251ToUtf8(FormatDateText(book.loaded.modified, DayForm::NoLeadingZero)) + "\n");
@@ -193,7 +195,8 @@ TEST(PropertiesTool, TheBookAndAGroup)
     ASSERT_EQ(RunTool("properties '" + book.path + "' Друзья", out), 0) << out;
     test::WriteFile(book.dir.file("p.json"), out);
     ASSERT_EQ(test::RunCommand(script + book.dir.file("p.json")
-                                   + " caption,header,name,created,groups,records,author,compress,file,modified",
+                                   + " caption,header,name,created,groups,records,author,compress,file,"
+                                     "modified",
                                py),
               0)
         << out;

@@ -159,9 +159,8 @@ TEST(RecordEditor, BrowsesLiveRecordsAndStoresBeforeEveryMove)
 TEST(RecordEditor, MovingAwayWithoutChangesStillSetsTheModificationTime)
 {
     Book b;
-    BookRecord& first = b.Add(RecordKind::Person, "Андреев");
+    const SystemTime before = b.Add(RecordKind::Person, "Андреев").modified;
     b.Add(RecordKind::Person, "Борисов");
-    const SystemTime before = first.modified;
     ASSERT_NE(before, b.now);
     RecordEditor editor(b.doc, *b.group);
     editor.Next(editor.View().texts);
@@ -351,7 +350,7 @@ TEST(RecordEditor, AddsARecordOfEachKind)
 {
     for (RecordKind kind : {RecordKind::Person, RecordKind::Company, RecordKind::Note, RecordKind::Link}) {
         Book b;
-        BookRecord& old = b.Add(RecordKind::Person, "Старый");
+        const int32_t oldId = b.Add(RecordKind::Person, "Старый").id;
         const int32_t idBefore = b.doc.nextId;
         RecordEditor editor(b.doc, *b.group);
         EditorTexts typed = editor.View().texts;
@@ -359,7 +358,7 @@ TEST(RecordEditor, AddsARecordOfEachKind)
         editor.Add(kind, typed);
         ASSERT_EQ(b.group->records.size(), 2u);
         EXPECT_EQ(U(b.group->records[0].name), "Пётр");
-        EXPECT_EQ(old.id, b.group->records[0].id);
+        EXPECT_EQ(oldId, b.group->records[0].id);
         const BookRecord& r = b.group->records[1];
         EXPECT_EQ(r.kind, kind);
         EXPECT_EQ(r.id, idBefore + 1);

@@ -21,6 +21,9 @@
 
 namespace corvane {
 
+// The context help topic while the editor is open.
+constexpr const char* kRecordEditorHelpTopic = "edititem.htm";
+
 // The fourteen edit fields of the dialog.
 enum class EditorField : int {
     Heading = 0, // "Фамилия" / "Организация" / "Тема" / "Название"

@@ -17,6 +17,9 @@
 
 namespace corvane {
 
+// The context help topic while the search window is shown.
+constexpr const char* kSearchHelpTopic = "search.htm";
+
 // The entries of the filter list, in their order; also the type of a row
 // (its "Тип" text and icon).
 enum class SearchEntry : int {

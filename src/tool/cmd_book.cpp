@@ -4,6 +4,7 @@
 #include "calendar/calendar.h"
 #include "tool/bookopen.h"
 #include "tool/command.h"
+#include "tool/json.h"
 
 #include <cstdio>
 #include <string>
@@ -12,30 +13,6 @@ namespace corvane::tool {
 namespace {
 
 // ---- JSON ------------------------------------------------------------------
-
-std::string JsonString(const std::string& cp1251)
-{
-    const std::string s = Cp1251ToUtf8(cp1251);
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
 
 class Json {
 public:

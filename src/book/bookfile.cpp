@@ -504,9 +504,12 @@ BookResult SaveBook(CCorvaneDoc& doc, const std::string& path, const BookProgres
         return Fail(BookStatus::WriteFailed, Cp("Недостаточно памяти для сохранения книги."));
     }
     std::string error;
-    if (!platform::ReplaceFile(path, file, error)) {
+    platform::ReplaceInfo info;
+    // Temporaries of earlier saves of this book that were killed go too.
+    if (!platform::ReplaceFile(path, file, error, &info, true)) {
         doc.modified = previous;
-        return Fail(BookStatus::WriteFailed, error);
+        return Fail(info.failure == platform::WriteFailure::ReadOnly ? BookStatus::ReadOnly : BookStatus::WriteFailed,
+                    error);
     }
     doc.SetPathName(path);
     doc.serialized = true;
@@ -535,8 +538,10 @@ BookResult ExportGroupToBook(const CCorvaneDoc& doc, const BookGroup& group, con
     if (&group == doc.Root())
         return Fail(BookStatus::WriteFailed, Str(IDS_EXPORT_ROOT));
     std::string error;
-    if (!platform::ReplaceFile(path, SerializeGroupExport(doc, group), error))
-        return Fail(BookStatus::WriteFailed, error);
+    platform::ReplaceInfo info;
+    if (!platform::ReplaceFile(path, SerializeGroupExport(doc, group), error, &info))
+        return Fail(info.failure == platform::WriteFailure::ReadOnly ? BookStatus::ReadOnly : BookStatus::WriteFailed,
+                    error);
     return {};
 }
 

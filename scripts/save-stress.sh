@@ -3,12 +3,15 @@
 #
 #   scripts/save-stress.sh TOOL GEN_BOOK [KILLS] [RECORDS]
 #
+# VERSIONS="1 2" (the default) saves as version 1 and 2 by turns; VERSIONS=1
+# only plain saves, which write the same way and take less time.
+#
 # TOOL is build/src/corvane-book, GEN_BOOK build/bench/gen_book (the full
 # build, or `cmake --build build --target gen_book`).
 #
 # 1. Kills: KILLS times (default 400) starts `corvane-book convert BOOK BOOK`
-#    (a load and a save of the same book, version 1 and 2 by turns) and kills
-#    it with SIGKILL at a random moment of its run. After every kill the book
+#    (a load and a save of the same book) and kills it with SIGKILL at a
+#    random moment between the end of most of the load and its end. After every kill the book
 #    must load (`check`); the temporaries a kill left are counted, and a last
 #    save must remove them all.
 # 2. Full disk (as root only): a 20 MB tmpfs holding a book too large to be
@@ -22,6 +25,7 @@ TOOL=${1:?usage: save-stress.sh TOOL GEN_BOOK [KILLS] [RECORDS]}
 GEN=${2:?usage: save-stress.sh TOOL GEN_BOOK [KILLS] [RECORDS]}
 KILLS=${3:-400}
 RECORDS=${4:-85000}
+read -r -a VERSION_LIST <<<"${VERSIONS:-1 2}"
 TOOL=$(realpath "$TOOL")
 GEN=$(realpath "$GEN")
 
@@ -44,9 +48,13 @@ BOOK="$WORK/big.cvb"
 "$GEN" "$BOOK" --records "$RECORDS" >/dev/null || { echo "gen_book failed"; exit 2; }
 echo "book: $(stat -c %s "$BOOK") bytes, $RECORDS records"
 
-# How long one load and save takes, per version, in milliseconds.
+# How long a load takes, and one load and save per version, in milliseconds.
+start=$(date +%s%N)
+"$TOOL" check "$BOOK" >/dev/null 2>&1 || fail "check"
+LOAD_MS=$(( ($(date +%s%N) - start) / 1000000 ))
+echo "check (a load): $LOAD_MS ms"
 declare -A RUN_MS
-for v in 1 2; do
+for v in "${VERSION_LIST[@]}"; do
     start=$(date +%s%N)
     "$TOOL" convert "$BOOK" "$BOOK" --version $v >/dev/null 2>&1 || fail "convert --version $v"
     RUN_MS[$v]=$(( ($(date +%s%N) - start) / 1000000 ))
@@ -55,9 +63,11 @@ done
 
 corrupt=0; missing=0; killed=0; finished=0; left_after_kill=0; left_bytes=0; max_left=0
 for ((i = 1; i <= KILLS; i++)); do
-    v=$(( i % 2 + 1 ))
-    ms=${RUN_MS[$v]}
-    delay_ms=$(( (RANDOM * 32768 + RANDOM) % (ms + 1) ))
+    v=${VERSION_LIST[$(( i % ${#VERSION_LIST[@]} ))]}
+    from=$(( LOAD_MS * 3 / 4 ))
+    span=$(( ${RUN_MS[$v]} + 50 - from ))
+    [ $span -gt 0 ] || span=1
+    delay_ms=$(( from + (RANDOM * 32768 + RANDOM) % span ))
     "$TOOL" convert "$BOOK" "$BOOK" --version $v >/dev/null 2>&1 &
     pid=$!
     sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
@@ -79,6 +89,9 @@ for ((i = 1; i <= KILLS; i++)); do
         bytes=$(find "$WORK" -mindepth 1 -maxdepth 1 ! -name big.cvb -printf '%s\n' | awk '{s+=$1} END {print s+0}')
         left_bytes=$((left_bytes + bytes))
         [ "$n" -gt "$max_left" ] && max_left=$n
+    fi
+    if [ $((i % 50)) -eq 0 ]; then
+        echo "  $i runs: $killed killed, corrupt $corrupt, missing $missing, runs leaving a temporary $left_after_kill"
     fi
 done
 "$TOOL" convert "$BOOK" "$BOOK" >/dev/null 2>&1 || fail "the last save failed"

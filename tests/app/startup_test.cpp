@@ -176,6 +176,7 @@ TEST_F(StartupTest, MailCopyIsRemovedWhenTheProgramEnds)
 {
     const std::string book = dir.file("mail.cvb");
     MakeBook(book);
+    WriteSetting("SaveSendMail", 0);
     ASSERT_TRUE(Start(book));
     ASSERT_EQ(Frame().BookWindows().size(), 1u);
     app::CBookWindow* window = Frame().BookWindows()[0];

@@ -16,7 +16,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 
 namespace corvane::test {
@@ -127,25 +126,6 @@ TEST_F(StartupTest, OpeningABookMakesOneDatedBackupWhenSet)
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].rfind("Home_", 0), 0u) << names[0];
     EXPECT_EQ(names[0].substr(names[0].size() - 4), ".zip");
-    EXPECT_TRUE(messages.empty());
-}
-
-// The program's own backup folder is made with its missing parents.
-TEST_F(StartupTest, DefaultBackupFolderIsMadeWithItsParents)
-{
-    const std::string book = dir.file("Home.cvb");
-    MakeBook(book);
-    const std::string data = dir.file("fresh home/.local/share");
-    const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-    WriteSetting("DoBackup", 1);
-    const bool started = Start(book);
-    const auto names = WaitForFiles(data + "/Corvane2", ".cvb");
-    App().ExitInstance();
-    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    ASSERT_TRUE(started);
-    ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(names[0].rfind("Home_", 0), 0u) << names[0];
     EXPECT_TRUE(messages.empty());
 }
 

@@ -68,11 +68,20 @@ for ((i = 1; i <= KILLS; i++)); do
     span=$(( ${RUN_MS[$v]} + 50 - from ))
     [ $span -gt 0 ] || span=1
     delay_ms=$(( from + (RANDOM * 32768 + RANDOM) % span ))
+    started=$(date +%s%N)
     "$TOOL" convert "$BOOK" "$BOOK" --version $v >/dev/null 2>&1 &
     pid=$!
     sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
-    if kill -9 $pid 2>/dev/null; then killed=$((killed + 1)); else finished=$((finished + 1)); fi
-    wait $pid 2>/dev/null
+    if kill -9 $pid 2>/dev/null; then
+        killed=$((killed + 1))
+        wait $pid 2>/dev/null
+    else
+        # It had ended: the machine is faster now than when measured.
+        finished=$((finished + 1))
+        wait $pid 2>/dev/null
+        took=$(( ($(date +%s%N) - started) / 1000000 ))
+        [ $took -lt ${RUN_MS[$v]} ] && RUN_MS[$v]=$(( (RUN_MS[$v] + took) / 2 ))
+    fi
     if [ ! -f "$BOOK" ]; then
         missing=$((missing + 1))
         fail "kill $i: the book is gone"

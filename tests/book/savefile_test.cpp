@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,7 +207,12 @@ TEST_F(BookSave, FilesThatAreNotFilesAreRefusedWithoutWaiting)
         std::string path;
         const char* reason;
     };
-    const Case cases[] = {{fifo, "канал (FIFO)"}, {dir.file("folder.cvb"), "Is a directory"}, {"/dev/null", "устройство"}};
+    std::vector<Case> cases = {{fifo, "канал (FIFO)"}, {dir.file("folder.cvb"), "Is a directory"}};
+    // A device of our own (the null device's numbers), never a system one:
+    // a save that wrongly replaced it would replace only this copy.
+    const std::string device = dir.file("device.cvb");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+        cases.push_back({device, "устройство"});
     const auto start = std::chrono::steady_clock::now();
     for (const Case& c : cases) {
         const BookResult saved = SaveBook(doc, c.path);

@@ -493,6 +493,13 @@ std::string SerializeBook(CCorvaneDoc& doc, const BookProgress& progress)
     return file;
 }
 
+namespace {
+BookStatus WriteStatus(const platform::ReplaceInfo& info)
+{
+    return info.failure == platform::WriteFailure::ReadOnly ? BookStatus::ReadOnly : BookStatus::WriteFailed;
+}
+} // namespace
+
 BookResult SaveBook(CCorvaneDoc& doc, const std::string& path, const BookProgress& progress)
 {
     const SystemTime previous = doc.modified;
@@ -508,8 +515,7 @@ BookResult SaveBook(CCorvaneDoc& doc, const std::string& path, const BookProgres
     // Temporaries of earlier saves of this book that were killed go too.
     if (!platform::ReplaceFile(path, file, error, &info, true)) {
         doc.modified = previous;
-        return Fail(info.failure == platform::WriteFailure::ReadOnly ? BookStatus::ReadOnly : BookStatus::WriteFailed,
-                    error);
+        return Fail(WriteStatus(info), error);
     }
     doc.SetPathName(path);
     doc.serialized = true;
@@ -540,8 +546,7 @@ BookResult ExportGroupToBook(const CCorvaneDoc& doc, const BookGroup& group, con
     std::string error;
     platform::ReplaceInfo info;
     if (!platform::ReplaceFile(path, SerializeGroupExport(doc, group), error, &info))
-        return Fail(info.failure == platform::WriteFailure::ReadOnly ? BookStatus::ReadOnly : BookStatus::WriteFailed,
-                    error);
+        return Fail(WriteStatus(info), error);
     return {};
 }
 

@@ -71,7 +71,8 @@ public:
 
     // Sets the parameters and starts the thread; does nothing (false) while
     // a thread is still held.
-    bool StartBackup(const std::string& folder, const std::string& source, bool zip, bool createParents = false);
+    bool StartBackup(const std::string& folder, const std::string& source, bool zip,
+                     bool createParents = false);
 
     // The thread's work, on its own copy of the parameters.
     static void Run(BackupParams params, std::function<void(const BackupResult&)> onFinished,

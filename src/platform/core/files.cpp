@@ -538,7 +538,8 @@ bool WriteInPlace(NewFile& file, const std::string& target, const struct stat& o
         return false;
     }
     struct stat now {};
-    if (::fstat(fd, &now) != 0 || now.st_ino != old.st_ino || now.st_dev != old.st_dev || !S_ISREG(now.st_mode)) {
+    if (::fstat(fd, &now) != 0 || now.st_ino != old.st_ino || now.st_dev != old.st_dev
+        || !S_ISREG(now.st_mode)) {
         ::close(fd);
         error = SystemError("Не удалось сохранить файл", target, EAGAIN);
         dropCopy();

@@ -61,7 +61,7 @@ for v in "${VERSION_LIST[@]}"; do
     echo "convert --version $v: ${RUN_MS[$v]} ms"
 done
 
-corrupt=0; missing=0; killed=0; finished=0; left_after_kill=0; left_bytes=0; max_left=0
+corrupt=0; missing=0; killed=0; finished=0; left_after_kill=0; max_left=0
 for ((i = 1; i <= KILLS; i++)); do
     v=${VERSION_LIST[$(( i % ${#VERSION_LIST[@]} ))]}
     from=$(( LOAD_MS * 3 / 4 ))
@@ -95,19 +95,18 @@ for ((i = 1; i <= KILLS; i++)); do
     n=$(others "$WORK" big.cvb)
     if [ "$n" -gt 0 ]; then
         left_after_kill=$((left_after_kill + 1))
-        bytes=$(find "$WORK" -mindepth 1 -maxdepth 1 ! -name big.cvb -printf '%s\n' | awk '{s+=$1} END {print s+0}')
-        left_bytes=$((left_bytes + bytes))
         [ "$n" -gt "$max_left" ] && max_left=$n
     fi
     if [ $((i % 50)) -eq 0 ]; then
         echo "  $i runs: $killed killed, corrupt $corrupt, missing $missing, runs leaving a temporary $left_after_kill"
     fi
 done
+left_bytes=$(find "$WORK" -mindepth 1 -maxdepth 1 ! -name big.cvb -printf '%s\n' | awk '{s+=$1} END {print s+0}')
 "$TOOL" convert "$BOOK" "$BOOK" >/dev/null 2>&1 || fail "the last save failed"
 final_left=$(others "$WORK" big.cvb)
 "$TOOL" check "$BOOK" >/dev/null 2>&1 || fail "the book does not load at the end"
 echo "kills: $KILLS runs, $killed killed while running, $finished had ended; corrupt $corrupt, missing $missing"
-echo "kills: runs after which a temporary was there: $left_after_kill ($left_bytes bytes in all, at most $max_left at once)"
+echo "kills: runs after which a temporary was there: $left_after_kill (at most $max_left at once; $left_bytes bytes at the end)"
 echo "kills: temporaries left after the next save: $final_left"
 [ "$final_left" -eq 0 ] || fail "a later save left $final_left temporaries"
 

@@ -341,6 +341,15 @@ bool CCorvaneFrame::Save(bool saveAs)
     const BookResult r = SaveBook(*doc_, path, [this](size_t c, size_t t) { Progress(c, t); });
     if (Shared().progress)
         Shared().progress(-1);
+    if (r.status == BookStatus::ReadOnly) {
+        // As a text editor does: the book stays as it is, and the user may
+        // save it under another name.
+        if (ShowMessage(r.message + Cp("\n\nСохранить книгу под другим именем?"), MsgButtons::YesNo,
+                        MsgIcon::Warning)
+            == MsgResult::Yes)
+            return Save(true);
+        return false;
+    }
     if (!r.ok()) {
         ShowMessage(r.message, MsgButtons::Ok, MsgIcon::Error);
         return false;
@@ -407,6 +416,7 @@ void CCorvaneFrame::SendByMail()
                         MsgIcon::Error);
             return;
         }
+        platform::RemoveAtExit(folder);
         attachment = folder + "/" + name;
         const bool wasModified = doc_->IsModified();
         const std::string bytes = SerializeBook(*doc_);

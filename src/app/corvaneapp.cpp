@@ -12,6 +12,7 @@
 #include "book/strings.h"
 #include "book/text.h"
 #include "platform/gui/instancechannel.h"
+#include "platform/gui/mail.h"
 #include "platform/gui/settingsstore.h"
 #include "platform/gui/shell.h"
 
@@ -185,6 +186,8 @@ bool CCorvaneApp::InitInstance(const StartOptions& options)
 
 int CCorvaneApp::ExitInstance()
 {
+    // Copies of books handed to the mail program are not needed any more.
+    platform::RemoveFoldersMarkedForExit();
     if (exited_ || !mainFrame_)
         return 0;
     exited_ = true;
@@ -261,7 +264,10 @@ CBookWindow* CCorvaneApp::OpenDocumentFile(const std::string& path)
             QMetaObject::invokeMethod(
                 qApp, [text] { ShowMessage(text, MsgButtons::Ok, MsgIcon::Error); }, Qt::QueuedConnection);
         };
-        backup->StartBackup(settings.backupPath, full, settings.useZipForBackup != 0);
+        // The program's own folder is made with its parents; a folder the
+        // user chose only below one that exists.
+        backup->StartBackup(settings.backupPath, full, settings.useZipForBackup != 0,
+                            settings.backupPath == platform::DefaultBackupPath());
     }
 
     auto doc = std::make_unique<CCorvaneDoc>();

@@ -75,7 +75,9 @@ std::string FileTitleOf(const std::string& path)
 OpenCheck CheckBookForOpening(const std::string& path, const std::string& fileTitle, const AskPasswordFn& askPassword)
 {
     const QFileInfo info(PathToQ(path));
-    if (!info.exists() || !info.isFile()) {
+    // Something that is there but is not a file (a folder, a FIFO) is
+    // reported by the header reader, which never waits on it.
+    if (!info.exists()) {
         const std::string shown = SystemTextToCp1251(path);
         ShowMessage(Format(Str(IDS_FILE_MOVED), shown), MsgButtons::Ok, MsgIcon::Warning);
         return OpenCheck::Missing;
@@ -130,7 +132,7 @@ std::vector<BookListItem> ListBooksInFolder(const std::string& folder)
     std::vector<BookListItem> items;
     const QDir dir(PathToQ(folder));
     const QFileInfoList found =
-        dir.entryInfoList({QStringLiteral("*.cvb")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+        dir.entryInfoList({QStringLiteral("*.cvb")}, QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QFileInfo& file : found)
         items.push_back({PathFromQ(file.absoluteFilePath()), PathFromQ(file.fileName())});
     return items;

@@ -509,6 +509,13 @@ std::string SerializeBook(CCorvaneDoc& doc, const BookProgress& progress)
     return file;
 }
 
+namespace {
+BookStatus WriteStatus(const platform::ReplaceInfo& info)
+{
+    return info.failure == platform::WriteFailure::ReadOnly ? BookStatus::ReadOnly : BookStatus::WriteFailed;
+}
+} // namespace
+
 BookResult SaveBook(CCorvaneDoc& doc, const std::string& path, const BookProgress& progress)
 {
     const SystemTime previous = doc.modified;
@@ -520,9 +527,11 @@ BookResult SaveBook(CCorvaneDoc& doc, const std::string& path, const BookProgres
         return Fail(BookStatus::WriteFailed, Cp("Недостаточно памяти для сохранения книги."));
     }
     std::string error;
-    if (!platform::ReplaceFile(path, file, error)) {
+    platform::ReplaceInfo info;
+    // Temporaries of earlier saves of this book that were killed go too.
+    if (!platform::ReplaceFile(path, file, error, &info, true)) {
         doc.modified = previous;
-        return Fail(BookStatus::WriteFailed, error);
+        return Fail(WriteStatus(info), error);
     }
     doc.SetPathName(path);
     doc.serialized = true;
@@ -551,8 +560,9 @@ BookResult ExportGroupToBook(const CCorvaneDoc& doc, const BookGroup& group, con
     if (&group == doc.Root())
         return Fail(BookStatus::WriteFailed, Str(IDS_EXPORT_ROOT));
     std::string error;
-    if (!platform::ReplaceFile(path, SerializeGroupExport(doc, group), error))
-        return Fail(BookStatus::WriteFailed, error);
+    platform::ReplaceInfo info;
+    if (!platform::ReplaceFile(path, SerializeGroupExport(doc, group), error, &info))
+        return Fail(WriteStatus(info), error);
     return {};
 }
 

@@ -18,6 +18,7 @@ enum class BookStatus {
     Truncated,    // the data ends early
     Corrupt,      // the data holds something that cannot be
     WriteFailed,  // the new file could not be written; the old one is untouched
+    ReadOnly,     // the file may not be written by this user; nothing was written
 };
 
 struct BookResult {
@@ -64,7 +65,11 @@ BookResult LoadBook(const std::string& path, CCorvaneDoc& doc, const BookProgres
 BookResult LoadBookFromMemory(std::string_view data, CCorvaneDoc& doc, const BookProgress& progress = {});
 
 // Renumbers, stamps the modification time and writes the book. The file is
-// replaced in one step only once the new content is safely on the disk.
+// replaced in one step only once the new content is safely on the disk
+// (platform::ReplaceFile: a symbolic link stays and its target gets the
+// book, owner, group, mode and hard links are kept). A book the user may not
+// write is refused with BookStatus::ReadOnly. Hidden temporaries left by
+// earlier saves of the same book that were killed are removed.
 BookResult SaveBook(CCorvaneDoc& doc, const std::string& path, const BookProgress& progress = {});
 // The bytes SaveBook would write (also renumbers and stamps the time).
 std::string SerializeBook(CCorvaneDoc& doc, const BookProgress& progress = {});

@@ -34,59 +34,86 @@ bool IsDirectory(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Copies source to target through a temporary file beside the target, so
-// that target is only ever replaced by a complete copy. The copy keeps the
-// source's permissions and times. The source is read from one open
-// descriptor to its end: a book saved meanwhile is replaced by a rename,
-// which leaves the file being read as it was.
-bool CopyBookFile(const std::string& source, const std::string& target, const std::function<void()>& onOpened)
+// Makes the backup folder: one level, or with its missing parents. The
+// folders made are listed (outermost first) so that a failed backup can
+// take them away again. On failure err says why.
+bool MakeFolder(const std::string& folder, bool withParents, std::vector<std::string>& made, int& err)
+{
+    if (IsDirectory(folder))
+        return true;
+    if (withParents) {
+        const std::string parent = platform::DirectoryOf(folder);
+        if (parent != folder && parent != "." && parent != "/" && !MakeFolder(parent, true, made, err))
+            return false;
+    }
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+        made.push_back(folder);
+        return true;
+    }
+    err = errno;
+    return IsDirectory(folder); // made meanwhile by someone else
+}
+
+void RemoveMadeFolders(const std::vector<std::string>& made)
+{
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        if (::rmdir(it->c_str()) != 0)
+            break; // not empty: something else lives there now
+}
+
+// Copies source to a new file named target (or target-2, -3 ... when that
+// name is taken; an existing file or link is never replaced or followed).
+// The copy is written without a name, flushed to the disk and named only
+// when complete; it gets the source's permissions and times. The source is
+// read from one open descriptor to its end: a book saved meanwhile is
+// replaced by a rename, which leaves the file being read as it was.
+bool CopyBookFile(const std::string& source, const std::string& target, const std::function<void()>& onOpened,
+                  std::string& finalName, mode_t& mode, std::string& error)
 {
     const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0)
+    if (in < 0) {
+        error = platform::SystemError("Не удалось открыть файл", source, errno);
         return false;
+    }
+    struct InGuard {
+        int fd;
+        ~InGuard() { ::close(fd); }
+    } guard {in};
     struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
+    if (::fstat(in, &st) != 0) {
+        error = platform::SystemError("Не удалось прочитать файл", source, errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        std::string ignored;
+        if (!platform::ReadFileStart(source, 0, ignored, error))
+            return false; // says what the file is
+        error = platform::SystemError("Не удалось прочитать файл", source, EINVAL);
         return false;
     }
     if (onOpened)
         onOpened();
-    const auto slash = target.find_last_of('/');
-    std::string tmpl = slash == std::string::npos ? "." + target + ".XXXXXX"
-                                                  : target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    const int out = ::mkstemp(name.data());
-    if (out < 0) {
-        ::close(in);
+    mode = st.st_mode & 0777;
+    platform::NewFile out;
+    if (!out.Open(target, error))
         return false;
-    }
-    const std::string tmp(name.data());
     std::vector<char> buffer(1 << 20);
-    bool ok = true;
-    while (ok) {
+    while (true) {
         const long n = platform::ReadSome(in, buffer.data(), buffer.size());
         if (n < 0) {
-            ok = false;
-            break;
+            error = platform::SystemError("Не удалось прочитать файл", source, errno);
+            return false;
         }
         if (n == 0)
             break;
-        ok = platform::WriteAll(out, buffer.data(), static_cast<size_t>(n));
+        if (!platform::WriteAll(out.fd(), buffer.data(), static_cast<size_t>(n))) {
+            error = platform::SystemError("Не удалось записать файл", target, errno);
+            return false;
+        }
     }
-    ::close(in);
-    if (ok) {
-        ::fchmod(out, st.st_mode & 07777);
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::futimens(out, times);
-    }
-    if (::close(out) != 0)
-        ok = false;
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(tmp.c_str());
-    return ok;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out.fd(), times);
+    return out.Finish(mode, error) && out.PublishNew(finalName, error);
 }
 
 } // namespace
@@ -119,26 +146,32 @@ BackupResult RunBackup(const BackupParams& params, const std::atomic<bool>* stop
         result.stopped = true;
         return result;
     }
-    if (!IsDirectory(params.folder) && ::mkdir(params.folder.c_str(), 0700) != 0 && !IsDirectory(params.folder)) {
-        tell(Str(IDS_BACKUP_NO_FOLDER));
+    std::vector<std::string> made;
+    int err = 0;
+    if (!MakeFolder(params.folder, params.createParents, made, err)) {
+        RemoveMadeFolders(made);
+        tell(Str(IDS_BACKUP_NO_FOLDER) + "\n" + platform::SystemError("Не удалось создать каталог", params.folder, err));
         return result;
     }
     result.folderReady = true;
 
     const SystemTime now = NowLocal();
     const std::string title = BookFileTitle(params.sourcePath);
-    result.copyPath = JoinPath(params.folder, BackupFileName(title, now, ".cvb"));
-    result.copied = CopyBookFile(params.sourcePath, result.copyPath, params.onSourceOpened);
+    std::string error;
+    mode_t mode = 0600;
+    result.copied = CopyBookFile(params.sourcePath, JoinPath(params.folder, BackupFileName(title, now, ".cvb")),
+                                 params.onSourceOpened, result.copyPath, mode, error);
     if (!result.copied) {
-        tell(Str(IDS_BACKUP_COPY_FAILED));
+        RemoveMadeFolders(made);
+        tell(Str(IDS_BACKUP_COPY_FAILED) + "\n" + error);
         return result; // there is nothing to pack
     }
     if (!params.packZip)
         return result;
 
-    result.zipPath = JoinPath(params.folder, BackupFileName(title, now, ".zip"));
     ZipWriter zip;
-    if (!zip.Create(result.zipPath)) {
+    zip.SetMode(mode);
+    if (!zip.Create(JoinPath(params.folder, BackupFileName(title, now, ".zip")))) {
         result.zipError = zip.error();
         return result;
     }
@@ -148,18 +181,21 @@ BackupResult RunBackup(const BackupParams& params, const std::atomic<bool>* stop
         zip.Abort();
         return result;
     }
+    result.zipPath = zip.path();
     result.zipped = true;
     ::unlink(result.copyPath.c_str());
     return result;
 }
 
-bool CBackupThread::StartBackup(const std::string& folder, const std::string& source, bool zip)
+bool CBackupThread::StartBackup(const std::string& folder, const std::string& source, bool zip,
+                                bool withParents)
 {
     if (HasThread())
         return false;
     backupFolder = folder;
     sourcePath = source;
     packZip = zip;
+    createParents = withParents;
     return Start();
 }
 
@@ -177,6 +213,7 @@ platform::CWorkerThread::Job CBackupThread::MakeJob()
     params.folder = backupFolder;
     params.sourcePath = sourcePath;
     params.packZip = packZip;
+    params.createParents = createParents;
     params.onMessage = onMessage;
     return [params = std::move(params), done = onFinished](const std::atomic<bool>& stop) {
         Run(params, done, stop);

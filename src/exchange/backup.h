@@ -23,6 +23,9 @@ struct BackupParams {
     std::string folder;     // the backup folder (made when missing, one level)
     std::string sourcePath; // the book file
     bool packZip = false;
+    // The program's default folder is made with its missing parents; a
+    // folder the user chose only when its parent exists.
+    bool createParents = false;
     // Told each message for the user (Windows-1251) as it happens, on the
     // thread that runs the backup.
     std::function<void(const std::string&)> onMessage;
@@ -43,11 +46,14 @@ struct BackupResult {
 };
 
 // Makes one backup: reads the local time once, copies the book file to
-// folder/Title_d_m_yyyy_h_m_s.cvb (an older copy of the same name is
-// replaced, and only by a complete copy) and, with packZip, packs the copy
-// into folder/Title_d_m_yyyy_h_m_s.zip under the book's file name, removing
-// the plain copy once the archive is complete. Safe to run on any thread:
-// it touches nothing but its parameters.
+// folder/Title_d_m_yyyy_h_m_s.cvb and, with packZip, packs the copy into
+// folder/Title_d_m_yyyy_h_m_s.zip under the book's file name, removing the
+// plain copy once the archive is complete. Copies and archives are written
+// like a save (without a name until complete and flushed), take the book's
+// permissions, and never replace or follow anything already there: a name
+// that is taken gets "-2", "-3", ... before its extension. Messages name
+// the file and the reason; a failed backup leaves no folder it made.
+// Safe to run on any thread: it touches nothing but its parameters.
 BackupResult RunBackup(const BackupParams& params, const std::atomic<bool>* stop = nullptr);
 
 // The worker that makes a book's backup. A book document owns one and starts
@@ -58,13 +64,15 @@ public:
     std::string backupFolder;
     std::string sourcePath;
     bool packZip = false;
+    bool createParents = false; // see BackupParams
     std::function<void(const std::string&)> onMessage;
     // Called on the worker thread with the outcome, when the job ends.
     std::function<void(const BackupResult&)> onFinished;
 
     // Sets the parameters and starts the thread; does nothing (false) while
     // a thread is still held.
-    bool StartBackup(const std::string& folder, const std::string& source, bool zip);
+    bool StartBackup(const std::string& folder, const std::string& source, bool zip,
+                     bool createParents = false);
 
     // The thread's work, on its own copy of the parameters.
     static void Run(BackupParams params, std::function<void(const BackupResult&)> onFinished,

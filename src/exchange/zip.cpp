@@ -146,12 +146,13 @@ bool ZipWriter::Create(const std::string& path)
     entries_.clear();
     buffer_.clear();
     written_ = 0;
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-        error_ = Cp("Не удалось создать архив") + " \"" + SystemTextToCp1251(path) + "\": " + std::strerror(errno);
+    path_ = path;
+    std::string error;
+    if (!file_.Open(path, error)) {
+        error_ = error;
         return false;
     }
-    path_ = path;
+    fd_ = file_.fd();
     buffer_.reserve(kBufferLimit + kChunk);
     return true;
 }
@@ -160,9 +161,8 @@ void ZipWriter::Abort()
 {
     if (fd_ < 0)
         return;
-    ::close(fd_);
+    file_.Discard();
     fd_ = -1;
-    ::unlink(path_.c_str());
     buffer_.clear();
     entries_.clear();
 }
@@ -401,14 +401,21 @@ int ZipWriter::Close()
     Put16(end, 0); // comment
     if (!Put(end.data(), end.size()) || !FlushBuffer())
         return Fail(ZipWriteError, {}, errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(path_.c_str());
-        error_ = ZipResultText(ZipWriteError) + ": " + std::strerror(err);
+    mode_t mode = mode_;
+    if (mode == static_cast<mode_t>(-1)) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::string error;
+    std::string name;
+    if (!file_.Finish(mode, error) || !file_.PublishNew(name, error)) {
+        error_ = ZipResultText(ZipWriteError) + ": " + error;
+        Abort();
         return ZipWriteError;
     }
+    fd_ = -1;
+    path_ = name;
     entries_.clear();
     return ZipOk;
 }

@@ -5,6 +5,10 @@
 // below 4 GiB and 65,535 entries.
 #pragma once
 
+#include "platform/core/files.h"
+
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,20 +41,27 @@ public:
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
-    // Creates (or truncates) the archive file. On failure error() says why.
+    // Begins an archive that is to be named path. It is written to a file
+    // without a name beside it and only named by Close, complete and on
+    // the disk; an existing file (or link) of that name is never replaced
+    // or followed: the archive is then named path with "-2", "-3", ...
+    // before the extension. On failure error() says why.
     bool Create(const std::string& path);
+    // The mode the archive gets (default: 0666 less the umask).
+    void SetMode(mode_t mode) { mode_ = mode; }
     // Adds the whole content of sourcePath under entryName (backslashes
     // become slashes). The file is read in chunks as it is compressed.
     // When the failure happened after the entry was begun, the archive is
     // removed and every later call fails.
     int Add(const std::string& entryName, const std::string& sourcePath);
-    // Writes the central directory and closes the file; on failure the
-    // archive is removed.
+    // Writes the central directory, flushes the file to the disk and gives
+    // it its name (see Create); on failure the archive is removed.
     int Close();
     // Closes and removes the archive.
     void Abort();
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The name asked for, and after a successful Close the name it got.
     const std::string& path() const { return path_; }
     const std::string& error() const { return error_; } // Windows-1251
 
@@ -74,6 +85,8 @@ private:
     bool FlushBuffer();
 
     int fd_ = -1;
+    platform::NewFile file_;
+    mode_t mode_ = static_cast<mode_t>(-1);
     std::string path_;
     std::string error_;
     uint64_t written_ = 0; // bytes of the archive so far, buffered ones included

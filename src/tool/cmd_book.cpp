@@ -6,6 +6,8 @@
 #include "tool/command.h"
 #include "tool/json.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -310,8 +312,14 @@ int New(Args args)
 {
     std::string password;
     const bool hasPassword = TakeOption(args, "--password", password);
+    const bool force = TakeFlag(args, "--force");
     if (args.size() != 1)
         return UsageError("new takes one FILE");
+    // An existing file (or a link, even a broken one) is only replaced when
+    // asked for: it may well be a book full of records.
+    struct stat st {};
+    if (!force && ::lstat(args[0].c_str(), &st) == 0)
+        return Error(Cp("Файл \"") + Arg(args[0]) + Cp("\" уже существует; чтобы заменить его новой книгой, укажите --force."));
     CCorvaneDoc doc;
     doc.InitNewBook();
     doc.CreateDefaultGroups();
@@ -327,7 +335,8 @@ const bool registered = Register({"info", "info FILE", "print the header of a bo
     && Register({"check", "check FILE [--password P]", "load the whole book; exit 1 with the error when it fails", Check})
     && Register({"convert", "convert IN OUT [--version 1|2] [--password P] [--no-password | --new-password Q]",
                  "load IN and save it as OUT", Convert})
-    && Register({"new", "new FILE [--password P]", "create a new book with the default groups", New});
+    && Register({"new", "new FILE [--password P] [--force]",
+                 "create a new book with the default groups (--force: replace an existing file)", New});
 
 } // namespace
 } // namespace corvane::tool

@@ -78,6 +78,7 @@ int Backup(Args args)
     params.folder = hasDir ? dir : DefaultBackupFolder();
     params.sourcePath = args[0];
     params.packZip = zip;
+    params.createParents = !hasDir; // the default folder comes with its parents
     const BackupResult result = RunBackup(params);
     for (const auto& message : result.messages)
         Error(message);

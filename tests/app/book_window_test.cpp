@@ -908,6 +908,41 @@ TEST_F(BookWindowTest, MailAttachesAPrivateCopyOfAModifiedBook)
     EXPECT_NE(asked[0].find("Не удалось запустить почтовую программу"), std::string::npos);
 }
 
+// A book the user may not write is not replaced: the message names it and
+// offers to save it under another name.
+TEST_F(BookWindowTest, ReadOnlyBookOffersSaveAs)
+{
+    auto doc = SampleDoc();
+    const std::string book = dir.file("locked.cvb");
+    ASSERT_TRUE(SaveBook(*doc, book).ok());
+    ASSERT_EQ(::chmod(book.c_str(), 0444), 0);
+    const std::string before = ReadFile(book);
+    CCorvaneFrame* f = Open(std::move(doc));
+    f->Doc()->comment = Cp("изменено");
+    f->Doc()->SetModified(true);
+
+    answers = {MsgResult::No};
+    f->OnCommand(ID_FILE_SAVE);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find(book), std::string::npos) << asked[0];
+    EXPECT_NE(asked[0].find("только для чтения"), std::string::npos) << asked[0];
+    EXPECT_NE(asked[0].find("Сохранить книгу под другим именем?"), std::string::npos) << asked[0];
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_TRUE(f->Doc()->IsModified());
+    EXPECT_EQ(ReadFile(book), before);
+
+    answers = {MsgResult::Yes};
+    promptAnswer = dir.file("copy.cvb");
+    f->OnCommand(ID_FILE_SAVE);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_FALSE(f->Doc()->IsModified());
+    EXPECT_EQ(f->Doc()->PathName(), dir.file("copy.cvb"));
+    EXPECT_EQ(ReadFile(book), before);
+    CCorvaneDoc saved;
+    ASSERT_TRUE(LoadBook(dir.file("copy.cvb"), saved).ok());
+    EXPECT_EQ(saved.comment, Cp("изменено"));
+}
+
 TEST_F(BookWindowTest, ExportWritesTheGroupAsANewBookAndRefusesTheRoot)
 {
     CCorvaneFrame* f = Open(SampleDoc());

@@ -8,11 +8,17 @@
 #include "book/strings.h"
 #include "book/text.h"
 
+#include "platform/gui/mail.h"
+
 #include <QDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cctype>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
 
 namespace corvane::test {
 namespace {
@@ -123,6 +129,55 @@ TEST_F(StartupTest, OpeningABookMakesOneDatedBackupWhenSet)
     EXPECT_EQ(names[0].rfind("Home_", 0), 0u) << names[0];
     EXPECT_EQ(names[0].substr(names[0].size() - 4), ".zip");
     EXPECT_TRUE(messages.empty());
+}
+
+// A FIFO named like a book is refused with a message that says what it is,
+// at once: neither the open path nor the open dialog's list waits on it.
+TEST_F(StartupTest, FifoIsNeitherListedNorOpened)
+{
+    const std::string fifo = dir.file("pipe.cvb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    MakeBook(dir.file("real.cvb"));
+    const std::vector<app::BookListItem> listed = app::ListBooksInFolder(dir.path().string());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].path, dir.file("real.cvb"));
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Start(fifo));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(Cp1251ToUtf8(messages[0].text).find("канал (FIFO)"), std::string::npos)
+        << Cp1251ToUtf8(messages[0].text);
+    EXPECT_NE(messages[0].text.find(fifo), std::string::npos);
+    EXPECT_TRUE(Frame().BookWindows().empty());
+}
+
+// The copy of a book made to hand it to the mail program goes when the
+// program ends.
+TEST_F(StartupTest, MailCopyIsRemovedWhenTheProgramEnds)
+{
+    const std::string book = dir.file("mail.cvb");
+    MakeBook(book);
+    WriteSetting("SaveSendMail", 0);
+    ASSERT_TRUE(Start(book));
+    ASSERT_EQ(Frame().BookWindows().size(), 1u);
+    app::CBookWindow* window = Frame().BookWindows()[0];
+    window->Document().SetModified(true);
+    app::SetMessageHook([](const app::MessageRequest&) { return app::MsgResult::No; }); // do not save first
+    std::vector<std::string> attached;
+    platform::SetMailHook([&](const std::string& path, std::string&) {
+        attached.push_back(path);
+        return true;
+    });
+    window->OnCommand(app::ID_FILE_SEND_MAIL);
+    platform::SetMailHook({});
+    ASSERT_EQ(attached.size(), 1u);
+    EXPECT_NE(attached[0], book);
+    EXPECT_TRUE(std::filesystem::exists(attached[0]));
+    App().ExitInstance();
+    EXPECT_FALSE(std::filesystem::exists(attached[0]));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(attached[0]).parent_path()));
+    EXPECT_TRUE(std::filesystem::exists(book));
 }
 
 TEST_F(StartupTest, NoBackupWhenSwitchedOff)

@@ -123,7 +123,7 @@ TEST_F(Backup, ZipHoldsTheBookUnderItsNameAndNoPlainCopyStays)
         << out;
 }
 
-TEST_F(Backup, FolderThatCannotBeMadeIsReported)
+TEST_F(Backup, FolderThatCannotBeMadeIsReportedWithItsNameAndReason)
 {
     params.folder = dir.file("no/parent");
     params.packZip = true;
@@ -133,38 +133,110 @@ TEST_F(Backup, FolderThatCannotBeMadeIsReported)
     EXPECT_FALSE(r.folderReady);
     EXPECT_FALSE(r.copied);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(Cp1251ToUtf8(told[0]), "Невозможно создать каталог для резервных копий!");
+    EXPECT_EQ(Cp1251ToUtf8(told[0]), "Невозможно создать каталог для резервных копий!\nНе удалось создать каталог \""
+                                         + params.folder + "\": No such file or directory");
     EXPECT_EQ(r.messages, told);
     EXPECT_FALSE(fs::exists(dir.file("no")));
 }
 
-TEST_F(Backup, CopyFailureLeavesNothingBehind)
+// The program's own folder is made with its missing parents; a failed
+// backup takes away the folders it made.
+TEST_F(Backup, DefaultFolderComesWithItsParentsAndGoesAgainWhenTheBackupFails)
+{
+    params.folder = dir.file("home/.local/share/Corvane2");
+    params.createParents = true;
+    const BackupResult r = RunBackup(params);
+    ASSERT_TRUE(r.copied) << (r.messages.empty() ? "" : Cp1251ToUtf8(r.messages[0]));
+    EXPECT_EQ(Listing(params.folder), std::vector<std::string> {"Home_5_3_2006_9_7_3.cvb"});
+
+    params.folder = dir.file("other/.local/share/Corvane2");
+    params.sourcePath = dir.file("Missing.cvb");
+    const BackupResult failed = RunBackup(params);
+    EXPECT_TRUE(failed.folderReady);
+    EXPECT_FALSE(failed.copied);
+    EXPECT_FALSE(fs::exists(dir.file("other")));
+}
+
+TEST_F(Backup, CopyFailureNamesTheFileAndLeavesNothingBehind)
 {
     params.sourcePath = dir.file("Missing.cvb");
     params.packZip = true;
+    fs::create_directories(params.folder);
+    WriteFile(dir.file("backups/older.cvb"), "an older backup");
     const BackupResult r = RunBackup(params);
     EXPECT_TRUE(r.folderReady);
     EXPECT_FALSE(r.copied);
     EXPECT_FALSE(r.zipped);
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0], Str(IDS_BACKUP_COPY_FAILED));
-    EXPECT_TRUE(Listing(params.folder).empty()); // no empty archive, no partial copy
+    EXPECT_EQ(Cp1251ToUtf8(r.messages[0]), "Невозможно создать резервную копию файла - ошибка копирования!\n"
+                                           "Не удалось открыть файл \"" + params.sourcePath
+                                               + "\": No such file or directory");
+    // No empty archive, no partial copy; a folder that was there stays.
+    EXPECT_EQ(Listing(params.folder), std::vector<std::string> {"older.cvb"});
+
+    // A folder made for this backup goes again.
+    params.folder = dir.file("fresh");
+    EXPECT_FALSE(RunBackup(params).copied);
+    EXPECT_FALSE(fs::exists(params.folder));
 }
 
-TEST_F(Backup, SameSecondOverwritesAndStopFlagStopsEarly)
+// Two backups in the same second, or a name taken by anything (even a link
+// planted there), never replace or follow what is there: the new backup
+// gets the next free number.
+TEST_F(Backup, TakenNamesAreNeverReplacedNorFollowed)
 {
-    ASSERT_TRUE(RunBackup(params).copied);
+    const BackupResult first = RunBackup(params);
+    ASSERT_TRUE(first.copied);
     WriteFile(book, "newer content");
     const BackupResult again = RunBackup(params);
     ASSERT_TRUE(again.copied);
-    EXPECT_EQ(Listing(params.folder), std::vector<std::string> {"Home_5_3_2006_9_7_3.cvb"});
+    EXPECT_EQ(again.copyPath, dir.file("backups/Home_5_3_2006_9_7_3-2.cvb"));
+    EXPECT_EQ(ReadFile(first.copyPath), content);
     EXPECT_EQ(ReadFile(again.copyPath), "newer content");
+
+    // Links planted at the next names of the copy and the archive.
+    WriteFile(dir.file("victim"), "not to be touched");
+    fs::create_symlink(dir.file("victim"), dir.file("backups/Home_5_3_2006_9_7_3-3.cvb"));
+    fs::create_symlink(dir.file("victim"), dir.file("backups/Home_5_3_2006_9_7_3.zip"));
+    fs::create_symlink(dir.file("nowhere"), dir.file("backups/Home_5_3_2006_9_7_3-2.zip"));
+    params.packZip = true;
+    const BackupResult zipped = RunBackup(params);
+    ASSERT_TRUE(zipped.zipped) << Cp1251ToUtf8(zipped.zipError);
+    EXPECT_EQ(zipped.zipPath, dir.file("backups/Home_5_3_2006_9_7_3-3.zip"));
+    EXPECT_EQ(ReadFile(dir.file("victim")), "not to be touched");
+    EXPECT_FALSE(fs::exists(dir.file("nowhere")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("backups/Home_5_3_2006_9_7_3-3.cvb")));
+    EXPECT_EQ(Listing(params.folder),
+              (std::vector<std::string> {"Home_5_3_2006_9_7_3-2.cvb", "Home_5_3_2006_9_7_3-2.zip",
+                                         "Home_5_3_2006_9_7_3-3.cvb", "Home_5_3_2006_9_7_3-3.zip",
+                                         "Home_5_3_2006_9_7_3.cvb", "Home_5_3_2006_9_7_3.zip"}));
+    std::string out;
+    ASSERT_EQ(RunCommand("unzip -p " + Quote(zipped.zipPath) + " Home.cvb", out), 0);
+    EXPECT_EQ(out, "newer content");
 
     std::atomic<bool> stop {true};
     params.folder = dir.file("other");
     const BackupResult stopped = RunBackup(params, &stop);
     EXPECT_TRUE(stopped.stopped);
     EXPECT_FALSE(fs::exists(params.folder));
+}
+
+// Copies and archives are as private as the book: a book only its owner
+// may read does not become readable by others in a shared folder.
+TEST_F(Backup, CopiesAndArchivesTakeTheBooksPermissions)
+{
+    for (const mode_t mode : {0600, 0640, 0444}) {
+        ASSERT_EQ(::chmod(book.c_str(), mode), 0);
+        for (const bool zip : {false, true}) {
+            params.packZip = zip;
+            const BackupResult r = RunBackup(params);
+            ASSERT_TRUE(r.copied);
+            ASSERT_EQ(r.zipped, zip);
+            struct stat st {};
+            ASSERT_EQ(::stat((zip ? r.zipPath : r.copyPath).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode << " zip " << zip;
+        }
+    }
 }
 
 // A save replaces the book file by a rename: a copy that opened the file
@@ -259,7 +331,7 @@ TEST_F(Backup, WorkerBacksUpOnceUntilStopped)
     worker.Stop(true);
     std::lock_guard lock(m);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], Str(IDS_BACKUP_NO_FOLDER));
+    EXPECT_EQ(told[0].rfind(Str(IDS_BACKUP_NO_FOLDER), 0), 0u);
 }
 
 // A job that outlives Stop's wait keeps running on its own state after the
@@ -356,6 +428,15 @@ TEST(BackupTool, BackupCommand)
                          out), 1);
     EXPECT_EQ(RunCommand(tool + " backup " + Quote(book) + " --dir " + Quote(dir.file("x/y")) + " 2>&1", out), 1);
     EXPECT_NE(out.find("Невозможно создать каталог для резервных копий!"), std::string::npos) << out;
+    EXPECT_NE(out.find(dir.file("x/y")), std::string::npos) << out;
+
+    // Without --dir: the data folder + Corvane2, made with its parents.
+    ASSERT_EQ(RunCommand("HOME=" + Quote(dir.file("home")) + " XDG_DATA_HOME= " + tool + " backup " + Quote(book)
+                             + " 2>&1",
+                         out),
+              0)
+        << out;
+    EXPECT_EQ(out.rfind(dir.file("home/.local/share/Corvane2/Дом_"), 0), 0u) << out;
 }
 
 } // namespace

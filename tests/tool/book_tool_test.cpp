@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 using namespace corvane;
@@ -90,6 +93,59 @@ TEST(BookTool, ErrorsExitNonZeroWithAMessage)
     EXPECT_EQ(RunTool("info", out), 2);
     ASSERT_EQ(RunTool("--help", out), 0);
     EXPECT_NE(out.find("convert"), std::string::npos);
+}
+
+// "new" never replaces a file that is there (it may be a full book) unless
+// told to with --force; a link there counts as taken too.
+TEST(BookTool, NewRefusesAnExistingFileWithoutForce)
+{
+    test::TempDir dir;
+    const std::string book = dir.file("full.cvb");
+    CCorvaneDoc doc;
+    test::FillSampleBook(doc);
+    SetBookDiagnostics([](const std::string&) {});
+    ASSERT_TRUE(SaveBook(doc, book));
+    SetBookDiagnostics({});
+    const std::string full = test::ReadFile(book);
+    std::string out;
+    EXPECT_EQ(RunTool("new '" + book + "'", out), 1);
+    EXPECT_NE(out.find("full.cvb\" уже существует"), std::string::npos) << out;
+    EXPECT_NE(out.find("--force"), std::string::npos) << out;
+    EXPECT_EQ(test::ReadFile(book), full);
+
+    ::symlink("missing-target.cvb", dir.file("link.cvb").c_str());
+    EXPECT_EQ(RunTool("new '" + dir.file("link.cvb") + "'", out), 1) << out;
+
+    ASSERT_EQ(RunTool("new --force '" + book + "'", out), 0) << out;
+    ASSERT_EQ(RunTool("check '" + book + "'", out), 0) << out;
+    EXPECT_NE(out.find("ok: 6 groups, 0 records"), std::string::npos) << out;
+}
+
+// A FIFO named like a book is refused at once by every command that reads
+// a file, instead of waiting for a writer that never comes.
+TEST(BookTool, FifoIsRefusedWithoutHanging)
+{
+    test::TempDir dir;
+    const std::string fifo = dir.file("f.cvb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::string out;
+    ASSERT_EQ(RunTool("new '" + dir.file("b.cvb") + "'", out), 0) << out;
+    const std::string book = "'" + dir.file("b.cvb") + "' ";
+    const std::string quoted = "'" + fifo + "'";
+    const std::string commands[] = {
+        "check " + quoted,
+        "info " + quoted,
+        "dump " + quoted,
+        "backup " + quoted + " --dir '" + dir.file("backups") + "'",
+        "import-csv " + book + "'Корзина' " + quoted,
+        "bookmarks-import " + book + quoted,
+    };
+    for (const std::string& command : commands) {
+        const int rc = test::RunCommand("timeout 10 " + Tool() + " " + command + " 2>&1", out);
+        EXPECT_EQ(rc, 1) << command << "\n" << out;
+        EXPECT_NE(out.find("канал (FIFO)"), std::string::npos) << command << "\n" << out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("backups")));
 }
 
 // A book that another writer ended after its calendar block (no shortcut

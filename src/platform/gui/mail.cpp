@@ -66,4 +66,25 @@ std::string MakePrivateTempFolder(const std::string& prefix, std::string& error)
     return std::string(buffer.data());
 }
 
+namespace {
+std::vector<std::string>& MarkedForExit()
+{
+    static std::vector<std::string> folders;
+    return folders;
+}
+} // namespace
+
+void RemoveAtExit(const std::string& folder)
+{
+    if (!folder.empty())
+        MarkedForExit().push_back(folder);
+}
+
+void RemoveFoldersMarkedForExit()
+{
+    for (const std::string& folder : MarkedForExit())
+        QDir(QString::fromLocal8Bit(folder.c_str())).removeRecursively();
+    MarkedForExit().clear();
+}
+
 } // namespace corvane::platform

@@ -18,4 +18,10 @@ void SetMailHook(MailHook hook);
 // open (mode 0700), named prefix-XXXXXX. Empty, with a reason, on failure.
 std::string MakePrivateTempFolder(const std::string& prefix, std::string& error);
 
+// A temporary folder (with what it holds) to remove when the program ends:
+// by then the mail program has long read the attachment in it.
+void RemoveAtExit(const std::string& folder);
+// Removes every folder marked so far; the program's exit calls it.
+void RemoveFoldersMarkedForExit();
+
 } // namespace corvane::platform

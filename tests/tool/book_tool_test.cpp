@@ -137,7 +137,7 @@ TEST(BookTool, FifoIsRefusedWithoutHanging)
         "info " + quoted,
         "dump " + quoted,
         "backup " + quoted + " --dir '" + dir.file("backups") + "'",
-        "import-csv " + book + "'Корзина' " + quoted,
+        "import-csv " + book + "'Архив' " + quoted,
         "bookmarks-import " + book + quoted,
     };
     for (const std::string& command : commands) {

@@ -94,6 +94,8 @@ void Finish(FavouritesResult& r)
     if (r.failures == 0) {
         r.status = FavouritesStatus::Ok;
         r.message = Done();
+        if (r.foldersMerged > 0 || r.filesTooLarge > 0)
+            r.message += '.';
     } else {
         r.status = FavouritesStatus::Incomplete;
         r.message = Format(Cp("Готово с ошибками: не удалось прочитать или записать объектов: %d."), r.failures);
@@ -191,14 +193,17 @@ public:
                             int& merged)
     {
         auto [known, isNew] = byParent_.try_emplace(&parent);
-        auto& names = known->second;
-        if (isNew)
+        Children& of = known->second;
+        auto& names = of.byName;
+        if (isNew) {
             for (const auto& c : parent.children)
                 names.emplace(UpperCase(c->name), c.get()); // the first of equal names wins
+            of.full = !parent.CanHoldBelow();
+        }
         const std::string key = UpperCase(name);
         if (const auto it = names.find(key); it != names.end())
             return *it->second;
-        if (!parent.CanHoldBelow()) {
+        if (of.full) {
             ++merged;
             return parent;
         }
@@ -214,7 +219,11 @@ public:
     }
 
 private:
-    std::unordered_map<const BookGroup*, std::unordered_map<std::string, BookGroup*>> byParent_;
+    struct Children {
+        std::unordered_map<std::string, BookGroup*> byName;
+        bool full = false; // the group lies at the deepest level
+    };
+    std::unordered_map<const BookGroup*, Children> byParent_;
 };
 
 // ---- folder import ----------------------------------------------------------

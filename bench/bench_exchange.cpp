@@ -5,6 +5,7 @@
 
 #include "book/bookfile.h"
 #include "exchange/csv.h"
+#include "exchange/favourites.h"
 #include "exchange/html.h"
 #include "generator.h"
 
@@ -87,7 +88,56 @@ void Exchange(Context& ctx)
            "of plain load");
 }
 
-const bool registered = RegisterSection("exchange", Exchange);
+// A bookmarks file of `folders` folders of one link each, side by side
+// (nested = false) or each inside the one before.
+std::string BookmarksFile(size_t folders, bool nested)
+{
+    std::string out = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    for (size_t i = 0; i < folders; ++i) {
+        const std::string n = std::to_string(i);
+        out += "<DT><H3>f" + n + "</H3>\n<DL><p>\n<DT><A HREF=\"http://x.example/" + n + "\">l" + n + "</A>\n";
+        if (!nested)
+            out += "</DL><p>\n";
+    }
+    if (nested)
+        for (size_t i = 0; i < folders; ++i)
+            out += "</DL><p>\n";
+    out += "</DL><p>\n";
+    return out;
+}
+
+double ImportSeconds(const std::string& file)
+{
+    return Seconds(
+        [&] {
+            CCorvaneDoc doc;
+            auto g = std::make_unique<BookGroup>();
+            g->name = "Favourites";
+            g->type = GroupType::Favourites;
+            BookGroup* fav = doc.InsertGroup(doc.Root(), std::move(g));
+            ImportBookmarksData(doc, *fav, file);
+        },
+        1);
+}
+
+// Bookmarks import must grow linearly with the number of sibling folders:
+// the larger import is compared with five times the smaller one.
+void Bookmarks(Context& ctx)
+{
+    Heading("bookmarks import");
+    const size_t small = ctx.quick ? 4000 : 20000;
+    const size_t large = small * 5;
+    const double smallSec = ImportSeconds(BookmarksFile(small, false));
+    const double largeSec = ImportSeconds(BookmarksFile(large, false));
+    Report(std::to_string(small) + " sibling folders", smallSec * 1000, "ms");
+    Report(std::to_string(large) + " sibling folders", largeSec * 1000, "ms", smallSec * 5 * 1000,
+           "of 5 x the smaller import");
+    const double deepSec = ImportSeconds(BookmarksFile(large, true));
+    Report(std::to_string(large) + " nested folders", deepSec * 1000, "ms", largeSec * 1000,
+           "of as many siblings");
+}
+
+const bool registered = RegisterSection("exchange", Exchange) && RegisterSection("exchange-bookmarks", Bookmarks);
 
 } // namespace
 } // namespace corvane::bench

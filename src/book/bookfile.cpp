@@ -18,9 +18,6 @@ namespace {
 constexpr std::string_view kSignature = "CVB";
 constexpr std::string_view kShortcutMarker = "shortcut_store";
 constexpr std::string_view kEndText = "END";
-// Deeper nesting than this is refused as damaged; the program's own walks
-// over the tree are recursive.
-constexpr size_t kMaxDepth = 2000;
 // Smallest stored sizes, used to refuse counts that the data cannot hold
 // before anything is allocated for them.
 constexpr size_t kMinRecordBytes = 4 + 4 + 5 + 4 + 32;
@@ -149,9 +146,12 @@ private:
             g->records.resize(records);
             for (auto& r : g->records)
                 ReadRecord(r);
-            if (parents.size() >= kMaxDepth)
+            // parents.size() is the level the group lies at.
+            if (parents.size() > kMaxGroupDepth)
                 throw ArchiveError(ArchiveError::Corrupt, "groups are nested too deeply");
             BookGroup* inserted = doc_.InsertGroup(parents.back(), std::move(g));
+            if (!inserted)
+                throw ArchiveError(ArchiveError::Corrupt, "groups are nested too deeply");
             parents.push_back(inserted);
         }
     }
@@ -248,16 +248,33 @@ private:
         out_.Text(kEndText);
     }
 
+    // The group list of parent with every list below it, without
+    // recursion: each group is followed by its records and its own list,
+    // and every list ends with the end marker. With `only`, parent's list
+    // holds that child alone.
     void WriteGroupList(const BookGroup& parent, const BookGroup* only)
     {
-        for (const auto& child : parent.children) {
-            if (only && child.get() != only)
+        struct Frame {
+            const BookGroup* group;
+            size_t next;
+        };
+        std::vector<Frame> open {{&parent, 0}};
+        while (!open.empty()) {
+            Frame& f = open.back();
+            if (f.next == f.group->children.size()) {
+                EndMarker();
+                open.pop_back();
                 continue;
-            WriteGroup(*child);
+            }
+            const BookGroup& child = *f.group->children[f.next++];
+            if (only && open.size() == 1 && &child != only)
+                continue;
+            WriteGroup(child);
+            open.push_back({&child, 0});
         }
-        EndMarker();
     }
 
+    // One group's entry and its records (its own list follows).
     void WriteGroup(const BookGroup& g)
     {
         ++counter_;
@@ -285,7 +302,6 @@ private:
             out_.Time(r.created);
             out_.Time(r.modified);
         }
-        WriteGroupList(g, nullptr);
     }
 
     void WriteShortcuts()

@@ -4,6 +4,8 @@
 #include "platform/core/owner.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace corvane {
 
@@ -100,12 +102,54 @@ bool BookGroup::IsDescendantOf(const BookGroup* ancestor) const
     return false;
 }
 
+BookGroup::~BookGroup()
+{
+    // Each group is destroyed only once its children have been taken from
+    // it, so destroying a deep tree never recurses.
+    std::vector<std::unique_ptr<BookGroup>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<BookGroup> g = std::move(pending.back());
+        pending.pop_back();
+        for (auto& c : g->children)
+            pending.push_back(std::move(c));
+        g->children.clear();
+    }
+}
+
 size_t BookGroup::SubtreeGroupCount() const
 {
-    size_t n = 1;
-    for (const auto& c : children)
-        n += c->SubtreeGroupCount();
+    size_t n = 0;
+    std::vector<const BookGroup*> stack {this};
+    while (!stack.empty()) {
+        const BookGroup* g = stack.back();
+        stack.pop_back();
+        ++n;
+        for (const auto& c : g->children)
+            stack.push_back(c.get());
+    }
     return n;
+}
+
+size_t BookGroup::Depth() const
+{
+    size_t depth = 0;
+    for (const BookGroup* p = parent; p; p = p->parent)
+        ++depth;
+    return depth;
+}
+
+size_t BookGroup::Height() const
+{
+    size_t height = 0;
+    std::vector<std::pair<const BookGroup*, size_t>> stack {{this, 1}};
+    while (!stack.empty()) {
+        const auto [g, level] = stack.back();
+        stack.pop_back();
+        height = std::max(height, level);
+        for (const auto& c : g->children)
+            stack.emplace_back(c.get(), level + 1);
+    }
+    return height;
 }
 
 CCorvaneDoc::CCorvaneDoc() : root_(std::make_unique<BookGroup>())
@@ -175,18 +219,23 @@ BookGroup* CCorvaneDoc::InsertGroup(BookGroup* parent, std::unique_ptr<BookGroup
     if (index < 0 || index > count)
         index = count;
     BookGroup* g = group.get();
+    if (!g || !parent->CanHoldBelow(g->Height()))
+        return nullptr;
     g->parent = parent;
     Notify([&](DocumentObserver& o) { o.GroupsAboutToBeInserted(parent, index, index); });
     parent->children.insert(parent->children.begin() + index, std::move(group));
-    // A later group of a special type takes the slot, also for a subtree.
-    std::function<void(BookGroup*)> claim = [&](BookGroup* x) {
+    // A later group of a special type takes the slot, also for a subtree
+    // (depth first, so the last one met wins).
+    std::vector<BookGroup*> stack {g};
+    while (!stack.empty()) {
+        BookGroup* x = stack.back();
+        stack.pop_back();
         SpecialSlot slot;
         if (SlotForType(x->type, slot))
             SetSlot(slot, x);
-        for (auto& c : x->children)
-            claim(c.get());
-    };
-    claim(g);
+        for (auto c = x->children.rbegin(); c != x->children.rend(); ++c)
+            stack.push_back(c->get());
+    }
     Notify([&](DocumentObserver& o) { o.GroupsInserted(parent, index, index); });
     return g;
 }
@@ -266,40 +315,66 @@ void CCorvaneDoc::AdoptContent(CCorvaneDoc& loaded)
 
 BookGroup* CCorvaneDoc::FindGroupById(int32_t id, BookGroup* below) const
 {
-    const BookGroup* start = below ? below : root_.get();
-    for (const auto& c : start->children) {
-        if (c->id == id)
-            return c.get();
-        if (BookGroup* found = FindGroupById(id, c.get()))
-            return found;
-    }
-    return nullptr;
+    BookGroup* found = nullptr;
+    WalkBelow(below ? below : root_.get(), [&](BookGroup& g) {
+        if (g.id != id)
+            return true;
+        found = &g;
+        return false;
+    });
+    return found;
 }
 
 void CCorvaneDoc::ForEachGroup(const std::function<void(BookGroup&)>& fn) const
 {
-    std::function<void(BookGroup&)> walk = [&](BookGroup& g) {
-        for (auto& c : g.children) {
-            fn(*c);
-            walk(*c);
-        }
-    };
-    walk(*root_);
+    WalkBelow(root_.get(), [&](BookGroup& g) {
+        fn(g);
+        return true;
+    });
+}
+
+void CCorvaneDoc::WalkBelow(BookGroup* top, const std::function<bool(BookGroup&)>& fn)
+{
+    // Depth first without recursion: the children are pushed last to first,
+    // so the first child comes next. A group's children are read after fn
+    // has seen the group.
+    std::vector<BookGroup*> stack;
+    for (auto c = top->children.rbegin(); c != top->children.rend(); ++c)
+        stack.push_back(c->get());
+    while (!stack.empty()) {
+        BookGroup* g = stack.back();
+        stack.pop_back();
+        if (!fn(*g))
+            return;
+        for (auto c = g->children.rbegin(); c != g->children.rend(); ++c)
+            stack.push_back(c->get());
+    }
 }
 
 void CCorvaneDoc::Renumber()
 {
+    // A group takes its number on the way down, its live records theirs on
+    // the way back up, after every group below it.
     int32_t n = 0;
-    std::function<void(BookGroup&)> number = [&](BookGroup& g) {
-        g.id = ++n;
-        for (auto& c : g.children)
-            number(*c);
-        for (auto& r : g.records)
-            if (r.deleted == 0)
-                r.id = ++n;
+    struct Frame {
+        BookGroup* group;
+        size_t next;
     };
-    for (auto& c : root_->children)
-        number(*c);
+    std::vector<Frame> open {{root_.get(), 0}};
+    while (!open.empty()) {
+        Frame& f = open.back();
+        if (f.next < f.group->children.size()) {
+            BookGroup* child = f.group->children[f.next++].get();
+            child->id = ++n;
+            open.push_back({child, 0});
+            continue;
+        }
+        if (f.group != root_.get())
+            for (auto& r : f.group->records)
+                if (r.deleted == 0)
+                    r.id = ++n;
+        open.pop_back();
+    }
     nextId = n + 1;
     for (auto& sc : shortcuts)
         if (!sc.deleted && sc.target)

@@ -7,6 +7,7 @@
 #include "calendar/calendar.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,7 +79,19 @@ struct BookRecord {
     std::string Extra(ExtraField field) const { return SplitExtra(extra)[field]; }
 };
 
+// The deepest level a group may lie at (the root's children lie at level 1).
+// The book reader refuses a deeper book as damaged, so the model never grows
+// one: InsertGroup refuses a group that would lie deeper, and imports keep
+// what lies deeper in the deepest group allowed.
+constexpr size_t kMaxGroupDepth = 1999;
+
 struct BookGroup {
+    BookGroup() = default;
+    // Frees the subtree without recursion, however deep it is.
+    ~BookGroup();
+    BookGroup(const BookGroup&) = delete;
+    BookGroup& operator=(const BookGroup&) = delete;
+
     std::string name;
     std::string comment;
     std::string rtfText;
@@ -96,6 +109,10 @@ struct BookGroup {
     int IndexInParent() const; // -1 for the root
     bool IsDescendantOf(const BookGroup* ancestor) const; // true for itself too
     size_t SubtreeGroupCount() const; // this group and every group below it
+    size_t Depth() const;  // 0 for the root, 1 for its children
+    size_t Height() const; // levels of groups in the subtree, this group counting as one
+    // Whether a subtree `height` levels high may become a child of this group.
+    bool CanHoldBelow(size_t height = 1) const { return Depth() + height <= kMaxGroupDepth; }
 };
 
 // Whether an import or a file catalogue may add records to the group: not
@@ -185,7 +202,9 @@ public:
     static bool SlotForType(GroupType type, SpecialSlot& slot);
 
     // Inserts a group as child `index` of parent (-1: last) and keeps the
-    // special slots (a later group of a special type wins).
+    // special slots (a later group of a special type wins). Refuses (returns
+    // nullptr and drops the group) a subtree that would reach deeper than
+    // kMaxGroupDepth; callers check CanHoldBelow first where that matters.
     BookGroup* InsertGroup(BookGroup* parent, std::unique_ptr<BookGroup> group, int index = -1);
     // Removes a group with its subtree: clears slots pointing into it, breaks
     // shortcuts to it, moves the current group to its parent when needed.
@@ -201,8 +220,12 @@ public:
     size_t ItemCount() const { return root_->SubtreeGroupCount(); }
 
     BookGroup* FindGroupById(int32_t id, BookGroup* below = nullptr) const;
-    // Depth first, children before later siblings.
+    // Depth first, children before later siblings. Every walk over the tree
+    // here is iterative: none of them uses stack in proportion to the depth.
     void ForEachGroup(const std::function<void(BookGroup&)>& fn) const;
+    // The same below `top` (top itself not included); stops when fn returns
+    // false.
+    static void WalkBelow(BookGroup* top, const std::function<bool(BookGroup&)>& fn);
 
     // Gives new ids before a save: depth first, a group, then its subgroups,
     // then its live records; then nextId and the shortcut targets.

@@ -10,24 +10,7 @@
 namespace corvane {
 namespace {
 
-size_t Depth(const BookGroup& group)
-{
-    size_t depth = 0;
-    for (const BookGroup* p = group.parent; p; p = p->parent)
-        ++depth;
-    return depth;
-}
-
-// Levels of groups in the subtree, the group itself counting as one.
-size_t Height(const BookGroup& group)
-{
-    size_t below = 0;
-    for (const auto& c : group.children)
-        below = std::max(below, Height(*c));
-    return below + 1;
-}
-
-bool FitsBelow(const BookGroup& parent, size_t height) { return Depth(parent) + height <= kMaxGroupDepth; }
+bool FitsBelow(const BookGroup& parent, size_t height) { return parent.CanHoldBelow(height); }
 
 bool IsRoot(const BookGroup& group) { return group.parent == nullptr; }
 
@@ -59,29 +42,43 @@ void NotifyGroupChanged(CCorvaneDoc& doc, BookGroup* group)
 
 // A detached copy of source's subtree with fresh ids from doc. Building it
 // apart from the tree means a copy into source's own subtree sees only the
-// children source had before.
+// children source had before. Ids are taken depth first, each group before
+// its records, without recursion.
 std::unique_ptr<BookGroup> CloneSubtree(CCorvaneDoc& doc, const BookGroup& source)
 {
-    auto g = std::make_unique<BookGroup>();
-    g->name = source.name;
-    g->comment = source.comment;
-    g->rtfText = source.rtfText;
-    g->created = source.created;
-    g->type = source.type == GroupType::RtfNote ? GroupType::RtfNote : GroupType::Ordinary;
-    g->id = doc.NextId();
-    g->reserved = source.reserved;
-    g->records.reserve(source.records.size());
-    for (const auto& r : source.records) {
-        g->records.push_back(r);
-        g->records.back().id = doc.NextId();
+    const auto copyOne = [&doc](const BookGroup& from) {
+        auto g = std::make_unique<BookGroup>();
+        g->name = from.name;
+        g->comment = from.comment;
+        g->rtfText = from.rtfText;
+        g->created = from.created;
+        g->type = from.type == GroupType::RtfNote ? GroupType::RtfNote : GroupType::Ordinary;
+        g->id = doc.NextId();
+        g->reserved = from.reserved;
+        g->records.reserve(from.records.size());
+        for (const auto& r : from.records) {
+            g->records.push_back(r);
+            g->records.back().id = doc.NextId();
+        }
+        g->children.reserve(from.children.size());
+        return g;
+    };
+    auto top = copyOne(source);
+    // (source group, the copy of its parent), last child first.
+    std::vector<std::pair<const BookGroup*, BookGroup*>> stack;
+    for (auto c = source.children.rbegin(); c != source.children.rend(); ++c)
+        stack.emplace_back(c->get(), top.get());
+    while (!stack.empty()) {
+        const auto [from, parent] = stack.back();
+        stack.pop_back();
+        auto copy = copyOne(*from);
+        copy->parent = parent;
+        BookGroup* made = copy.get();
+        parent->children.push_back(std::move(copy));
+        for (auto c = from->children.rbegin(); c != from->children.rend(); ++c)
+            stack.emplace_back(c->get(), made);
     }
-    g->children.reserve(source.children.size());
-    for (const auto& child : source.children) {
-        auto c = CloneSubtree(doc, *child);
-        c->parent = g.get();
-        g->children.push_back(std::move(c));
-    }
-    return g;
+    return top;
 }
 
 BookGroup* AddGroupOfType(CCorvaneDoc& doc, BookGroup* parent, GroupType type)
@@ -291,7 +288,7 @@ bool EmptyTrash(CCorvaneDoc& doc, TreeQuestions& questions, GroupClipboard* clip
 
 BookGroup* CopyGroupTree(CCorvaneDoc& doc, const BookGroup& source, BookGroup& parent)
 {
-    if (IsRoot(source) || !FitsBelow(parent, Height(source)))
+    if (IsRoot(source) || !FitsBelow(parent, source.Height()))
         return nullptr;
     BookGroup* copy = doc.InsertGroup(&parent, CloneSubtree(doc, source));
     doc.SetModified(true);

@@ -64,10 +64,6 @@ int GroupContextMenu(const CCorvaneDoc& doc, const BookGroup& group);
 // root), cut before its first CR LF with "..." appended; empty without one.
 std::string GroupToolTip(const CCorvaneDoc& doc, const BookGroup& group);
 
-// Groups deeper than this are not made by these operations: the book reader
-// refuses a book nested that deeply as damaged.
-constexpr size_t kMaxGroupDepth = 1900;
-
 // ---- selection, adding, renaming --------------------------------------------
 
 // Makes group the current one (the group the records list shows) and sets

@@ -97,6 +97,23 @@ struct Entry {
     bool directory = false;
 };
 
+// One folder being scanned: its open descriptor, its entries, the next one
+// to look at, and what it adds to its group.
+struct Folder {
+    int fd = -1;
+    std::string path;
+    BookGroup* group = nullptr;
+    std::vector<Entry> entries;
+    size_t next = 0;
+    SystemTime now;
+    std::unordered_map<std::string, BookGroup*> children;
+    bool childrenKnown = false;
+    std::unordered_set<std::string> headings; // live records, any kind
+    std::unordered_set<std::string> notes;    // live notes
+    bool headingsKnown = false;
+    std::vector<BookRecord> added;
+};
+
 class Scanner {
 public:
     Scanner(CCorvaneDoc& doc, const CatalogOptions& options, const CatalogProgress& progress, CatalogResult& result)
@@ -109,8 +126,41 @@ public:
     {
     }
 
-    // Scans the open folder fd (owned; -1 when it could not be opened).
+    // Scans the open folder fd (owned; -1 when it could not be opened) and
+    // every folder below it, depth first, without recursion: each open
+    // folder is a frame on a list. A folder's records are appended to its
+    // group when the folder is finished.
     void Scan(int fd, const std::string& path, BookGroup* group)
+    {
+        std::vector<std::unique_ptr<Folder>> open;
+        Begin(open, fd, path, group);
+        while (!open.empty()) {
+            Folder& f = *open.back();
+            if (stopped_ || f.next == f.entries.size()) {
+                Finish(f);
+                open.pop_back();
+                if (!open.empty())
+                    open.back()->now = NowLocal();
+                continue;
+            }
+            const Entry& entry = f.entries[f.next++];
+            const std::string text = BookText(entry.name);
+            const std::string key = UpperCase(text);
+            if (entry.directory) {
+                BookGroup* child = ChildGroup(f, text, key);
+                const int childFd =
+                    ::openat(f.fd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                const std::string childPath = f.path + "/" + entry.name;
+                Begin(open, childFd, childPath, child);
+                continue;
+            }
+            AddFile(f, entry, text, key);
+        }
+    }
+
+private:
+    // Starts a folder: counts it, asks the progress callback, lists it.
+    void Begin(std::vector<std::unique_ptr<Folder>>& open, int fd, const std::string& path, BookGroup* group)
     {
         ++result_.folders;
         if (progress_ && !progress_(static_cast<int>(result_.folders), path)) {
@@ -121,97 +171,99 @@ public:
         }
         if (fd < 0)
             return;
-        std::vector<Entry> entries;
-        if (!List(fd, entries)) {
+        auto f = std::make_unique<Folder>();
+        if (!List(fd, f->entries)) {
             ::close(fd);
             return;
         }
+        f->fd = fd;
+        f->path = path;
+        f->group = group;
+        f->now = NowLocal();
+        open.push_back(std::move(f));
+    }
 
-        SystemTime now = NowLocal();
-        std::unordered_map<std::string, BookGroup*> children;
-        bool childrenKnown = false;
-        std::unordered_set<std::string> headings; // live records, any kind
-        std::unordered_set<std::string> notes;    // live notes
-        bool headingsKnown = false;
-        std::vector<BookRecord> added;
+    void Finish(Folder& f)
+    {
+        ::close(f.fd);
+        if (f.added.empty())
+            return;
+        BookGroup* group = f.group;
+        doc_.ChangeRecords(group, [&] {
+            group->records.reserve(group->records.size() + f.added.size());
+            for (auto& r : f.added)
+                group->records.push_back(std::move(r));
+        });
+    }
 
-        for (const Entry& entry : entries) {
-            const std::string text = BookText(entry.name);
-            const std::string key = UpperCase(text);
-            if (entry.directory) {
-                if (!childrenKnown) {
-                    for (const auto& c : group->children)
-                        children.emplace(UpperCase(c->name), c.get());
-                    childrenKnown = true;
-                }
-                BookGroup*& child = children[key];
-                if (!child) {
-                    auto g = std::make_unique<BookGroup>();
-                    g->name = text;
-                    g->type = GroupType::Ordinary;
-                    g->created = now;
-                    g->id = doc_.NextId();
-                    child = doc_.InsertGroup(group, std::move(g));
-                    ++result_.groupsAdded;
-                }
-                const int childFd =
-                    ::openat(fd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                Scan(childFd, path + "/" + entry.name, child);
-                if (stopped_)
-                    break;
-                now = NowLocal();
-                continue;
-            }
-
-            const bool listed = extensions_.find(";" + FileExtension(key) + ";") != std::string::npos;
-            const bool description = addDescriptions_ && descriptions_.find(key) != std::string::npos;
-            if (!listed && !description)
-                continue;
-            if (!headingsKnown) {
-                for (const auto& r : group->records) {
-                    if (!r.IsLive())
-                        continue;
-                    headings.insert(UpperCase(r.heading));
-                    if (r.kind == RecordKind::Note)
-                        notes.insert(UpperCase(r.heading));
-                }
-                headingsKnown = true;
-            }
-            if (listed && headings.insert(key).second) {
-                BookRecord r;
-                r.kind = RecordKind::Link;
-                r.heading = text;
-                r.created = r.modified = now;
-                r.id = doc_.NextId();
-                added.push_back(std::move(r));
-                ++result_.filesAdded;
-            }
-            std::string info;
-            if (description && !notes.count(key) && ReadDescription(fd, entry.name, info)) {
-                notes.insert(key);
-                headings.insert(key);
-                BookRecord r;
-                r.kind = RecordKind::Note;
-                r.heading = text;
-                r.info = std::move(info);
-                r.created = r.modified = now;
-                r.id = doc_.NextId();
-                added.push_back(std::move(r));
-                ++result_.notesAdded;
-            }
+    // The group of a subfolder: a child of the same name (case ignored), or
+    // a new one. Past the deepest level a book holds, the folder's own group
+    // takes what lies below it.
+    BookGroup* ChildGroup(Folder& f, const std::string& text, const std::string& key)
+    {
+        if (!f.childrenKnown) {
+            for (const auto& c : f.group->children)
+                f.children.emplace(UpperCase(c->name), c.get());
+            f.childrenKnown = true;
         }
-        ::close(fd);
+        BookGroup*& child = f.children[key];
+        if (child)
+            return child;
+        if (!f.group->CanHoldBelow()) {
+            ++result_.foldersMerged;
+            f.children.erase(key);
+            return f.group;
+        }
+        auto g = std::make_unique<BookGroup>();
+        g->name = text;
+        g->type = GroupType::Ordinary;
+        g->created = f.now;
+        g->id = doc_.NextId();
+        child = doc_.InsertGroup(f.group, std::move(g));
+        ++result_.groupsAdded;
+        return child;
+    }
 
-        if (!added.empty()) {
-            doc_.ChangeRecords(group, [&] {
-                group->records.reserve(group->records.size() + added.size());
-                for (auto& r : added)
-                    group->records.push_back(std::move(r));
-            });
+    void AddFile(Folder& f, const Entry& entry, const std::string& text, const std::string& key)
+    {
+        const bool listed = extensions_.find(";" + FileExtension(key) + ";") != std::string::npos;
+        const bool description = addDescriptions_ && descriptions_.find(key) != std::string::npos;
+        if (!listed && !description)
+            return;
+        if (!f.headingsKnown) {
+            for (const auto& r : f.group->records) {
+                if (!r.IsLive())
+                    continue;
+                f.headings.insert(UpperCase(r.heading));
+                if (r.kind == RecordKind::Note)
+                    f.notes.insert(UpperCase(r.heading));
+            }
+            f.headingsKnown = true;
+        }
+        if (listed && f.headings.insert(key).second) {
+            BookRecord r;
+            r.kind = RecordKind::Link;
+            r.heading = text;
+            r.created = r.modified = f.now;
+            r.id = doc_.NextId();
+            f.added.push_back(std::move(r));
+            ++result_.filesAdded;
+        }
+        std::string info;
+        if (description && !f.notes.count(key) && ReadDescription(f.fd, entry.name, info)) {
+            f.notes.insert(key);
+            f.headings.insert(key);
+            BookRecord r;
+            r.kind = RecordKind::Note;
+            r.heading = text;
+            r.info = std::move(info);
+            r.created = r.modified = f.now;
+            r.id = doc_.NextId();
+            f.added.push_back(std::move(r));
+            ++result_.notesAdded;
         }
     }
 
-private:
     // The folder's entries in the order the file system gives them.
     static bool List(int fd, std::vector<Entry>& entries)
     {
@@ -324,6 +376,10 @@ CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& 
     scanner.Scan(fd, path, group);
     if (result.groupsAdded || result.filesAdded || result.notesAdded)
         doc.SetModified(true);
+    if (result.foldersMerged > 0)
+        result.message = Format(Cp("Папки, вложенные глубже %d уровней, не стали группами: их файлы добавлены в "),
+                                static_cast<long long>(kMaxGroupDepth))
+            + Format(Cp("самую глубокую допустимую группу (папок: %d)."), static_cast<long long>(result.foldersMerged));
     return result;
 }
 

@@ -28,12 +28,16 @@ using CatalogProgress = std::function<bool(int folderCount, const std::string& f
 
 struct CatalogResult {
     bool ok = true;      // false: nothing was changed, and message says why
-    std::string message; // Windows-1251
+    std::string message; // Windows-1251; when ok, a note about merged folders or empty
+
     bool stopped = false; // the progress callback asked to stop
     size_t folders = 0;   // folders visited
     size_t groupsAdded = 0;
     size_t filesAdded = 0; // file records
     size_t notesAdded = 0; // description notes
+    // Folders nested deeper than a book may hold groups: not made as groups,
+    // their files went into the deepest group allowed.
+    size_t foldersMerged = 0;
 };
 
 // The extension list with a leading and a trailing ";" added when missing.
@@ -60,6 +64,8 @@ int CatalogProgressPosition(int folderCount);
 // recorded like a file and never followed; a folder that cannot be read
 // contributes nothing (its group is still made). Names read from the disk
 // are converted from UTF-8 to Windows-1251 when they are valid UTF-8.
+// Folders nested deeper than the book can hold groups are merged into the
+// deepest group allowed (counted, with a note in the message).
 // Fails without a change when the folder does not exist ("Каталог "%s" не
 // найден!") or the group cannot take imported records (CanImportInto).
 CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& folder,

@@ -8,7 +8,9 @@
 #include "platform/core/files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -93,10 +95,38 @@ void Finish(FavouritesResult& r)
     if (r.failures == 0) {
         r.status = FavouritesStatus::Ok;
         r.message = Done();
+        if (r.foldersMerged > 0 || r.filesTooLarge > 0)
+            r.message += '.';
     } else {
         r.status = FavouritesStatus::Incomplete;
         r.message = Format(Cp("Готово с ошибками: не удалось прочитать или записать объектов: %d."), r.failures);
+        if (!r.firstFailure.empty())
+            r.message += Cp(" Первая ошибка: ") + r.firstFailure;
     }
+    if (r.foldersMerged > 0)
+        r.message += Format(Cp(" Папки, вложенные глубже %d уровней, не стали группами: их ссылки добавлены в "),
+                            static_cast<long long>(kMaxGroupDepth))
+            + Format(Cp("самую глубокую допустимую группу (папок: %d)."), r.foldersMerged);
+    if (r.filesTooLarge > 0)
+        r.message += Format(Cp(" Пропущены файлы ярлыков больше %d КБ: "),
+                            static_cast<long long>(kMaxShortcutFile / 1024))
+            + Format(Cp("%d, первый: \""), r.filesTooLarge) + r.firstTooLarge + "\".";
+}
+
+// Counts a file or folder that could not be read or written; the first one
+// is named in the result's message with its reason.
+void NoteFailure(FavouritesResult& r, std::string what)
+{
+    if (r.failures++ == 0)
+        r.firstFailure = std::move(what);
+}
+
+std::string PathText(const fs::path& path) { return "\"" + SystemTextToCp1251(path.string()) + "\""; }
+
+std::string ErrorText(const std::error_code& ec)
+{
+    // The C library's texts are ASCII in the C locale the program runs in.
+    return ec ? std::string(std::strerror(ec.value())) : std::string();
 }
 
 // Links of a group already there, by title and address without regard to
@@ -153,31 +183,71 @@ private:
     std::vector<BookRecord> pending_;
 };
 
-BookGroup* FindOrCreateChild(CCorvaneDoc& doc, BookGroup& parent, const std::string& name, int& created)
-{
-    for (auto& c : parent.children)
-        if (EqualsNoCase(c->name, name))
-            return c.get();
-    auto g = std::make_unique<BookGroup>();
-    g->name = name;
-    g->type = GroupType::Ordinary;
-    g->created = NowLocal();
-    g->id = doc.NextId();
-    ++created;
-    return doc.InsertGroup(&parent, std::move(g));
-}
+// The child groups of each group an import meets, by upper-cased name, so
+// that finding one costs the same however many siblings it has.
+class ChildGroups {
+public:
+    // The first child of parent named `name` (case ignored), or a new last
+    // child of that name; parent itself when the book cannot hold a group
+    // that deep (the folder is then merged into it and counted in `merged`).
+    BookGroup& FindOrCreate(CCorvaneDoc& doc, BookGroup& parent, const std::string& name, int& created,
+                            int& merged)
+    {
+        auto [known, isNew] = byParent_.try_emplace(&parent);
+        Children& of = known->second;
+        auto& names = of.byName;
+        if (isNew) {
+            for (const auto& c : parent.children)
+                names.emplace(UpperCase(c->name), c.get()); // the first of equal names wins
+            of.full = !parent.CanHoldBelow();
+        }
+        const std::string key = UpperCase(name);
+        if (const auto it = names.find(key); it != names.end())
+            return *it->second;
+        if (of.full) {
+            ++merged;
+            return parent;
+        }
+        auto g = std::make_unique<BookGroup>();
+        g->name = name;
+        g->type = GroupType::Ordinary;
+        g->created = NowLocal();
+        g->id = doc.NextId();
+        BookGroup* inserted = doc.InsertGroup(&parent, std::move(g));
+        ++created;
+        names.emplace(key, inserted);
+        return *inserted;
+    }
+
+private:
+    struct Children {
+        std::unordered_map<std::string, BookGroup*> byName;
+        bool full = false; // the group lies at the deepest level
+    };
+    std::unordered_map<const BookGroup*, Children> byParent_;
+};
 
 // ---- folder import ----------------------------------------------------------
 
+// A folder waiting to be imported: the group it goes into is found or made
+// when its turn comes (the top folder has its group already).
+struct PendingFolder {
+    fs::path path;
+    BookGroup* parent = nullptr; // nullptr for the top folder
+    BookGroup* group = nullptr;  // the top folder's group
+};
+
+// One folder: its shortcut files become links of `group`; its subfolders,
+// in name order, are added to `subfolders`.
 void ImportDir(CCorvaneDoc& doc, BookGroup& group, const fs::path& dir, FavouritesResult& result,
-               const StatusText& status)
+               std::vector<fs::path>& subfolders)
 {
     std::error_code ec;
     std::vector<fs::directory_entry> entries;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         entries.push_back(*it);
     if (ec) {
-        ++result.failures;
+        NoteFailure(result, Cp("Не удалось прочитать папку ") + PathText(dir) + ": " + ErrorText(ec));
         if (entries.empty())
             return;
     }
@@ -195,10 +265,7 @@ void ImportDir(CCorvaneDoc& doc, BookGroup& group, const fs::path& dir, Favourit
         if (fs::is_directory(st)) {
             // Only real folders: a link to a folder is never followed (it
             // could lead back up the tree).
-            if (status)
-                status(Cp("Обработка папки ") + SystemTextToCp1251(entry.path().string()));
-            BookGroup* child = FindOrCreateChild(doc, group, NameFromDisk(diskName), result.groupsCreated);
-            ImportDir(doc, *child, entry.path(), result, status);
+            subfolders.push_back(entry.path());
             continue;
         }
         // A name whose only dot is its first character (".url") has no
@@ -208,9 +275,16 @@ void ImportDir(CCorvaneDoc& doc, BookGroup& group, const fs::path& dir, Favourit
         const size_t dot = diskName.rfind('.');
         if (!fs::is_regular_file(entry.status(ec)))
             continue;
+        // A shortcut is a few hundred bytes: never read more than the bound
+        // (one byte past it tells a larger file).
         std::string text, error;
-        if (!platform::ReadWholeFile(entry.path().string(), text, error)) {
-            ++result.failures;
+        if (!platform::ReadFileStart(entry.path().string(), kMaxShortcutFile + 1, text, error)) {
+            NoteFailure(result, error);
+            continue;
+        }
+        if (text.size() > kMaxShortcutFile) {
+            if (result.filesTooLarge++ == 0)
+                result.firstTooLarge = SystemTextToCp1251(entry.path().string());
             continue;
         }
         const std::string url = ReadInternetShortcutUrl(text);
@@ -225,9 +299,35 @@ void ImportDir(CCorvaneDoc& doc, BookGroup& group, const fs::path& dir, Favourit
     links.Flush(doc);
 }
 
+// The folder tree below `folder`, depth first in name order, without
+// recursion.
+void ImportTree(CCorvaneDoc& doc, BookGroup& top, const fs::path& folder, FavouritesResult& result,
+                const StatusText& status)
+{
+    ChildGroups children;
+    std::vector<PendingFolder> pending {{folder, nullptr, &top}};
+    std::vector<fs::path> subfolders;
+    while (!pending.empty()) {
+        PendingFolder next = std::move(pending.back());
+        pending.pop_back();
+        BookGroup* group = next.group;
+        if (!group) {
+            if (status)
+                status(Cp("Обработка папки ") + SystemTextToCp1251(next.path.string()));
+            group = &children.FindOrCreate(doc, *next.parent, NameFromDisk(next.path.filename().native()),
+                                           result.groupsCreated, result.foldersMerged);
+        }
+        subfolders.clear();
+        ImportDir(doc, *group, next.path, result, subfolders);
+        for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
+            pending.push_back({std::move(*it), group, nullptr});
+    }
+}
+
 // ---- folder export ----------------------------------------------------------
 
-void ExportDir(const BookGroup& group, const fs::path& dir, FavouritesResult& result, const StatusText& status)
+// Writes the live links of one group into dir.
+void ExportLinks(const BookGroup& group, const fs::path& dir, FavouritesResult& result)
 {
     std::error_code ec;
     for (const auto& r : group.records) {
@@ -239,34 +339,49 @@ void ExportDir(const BookGroup& group, const fs::path& dir, FavouritesResult& re
         if (fs::is_regular_file(st) && !platform::ReadWholeFile(file.string(), existing, error))
             existing.clear();
         if (fs::exists(st) && !fs::is_regular_file(st) && !fs::is_symlink(st)) {
-            ++result.failures; // a folder or a device of that name
+            NoteFailure(result, Cp("Не удалось записать файл ") + PathText(file)
+                                    + Cp(": на его месте папка или другой объект, не файл"));
             continue;
         }
         if (!platform::ReplaceFile(file.string(), UpdateInternetShortcut(existing, UrlOf(r)), error)) {
-            ++result.failures;
+            NoteFailure(result, error);
             continue;
         }
         ++result.filesWritten;
     }
-    for (const auto& child : group.children) {
-        const fs::path sub = dir / SafeFileName(child->name);
-        const fs::file_status st = fs::symlink_status(sub, ec);
-        bool usable = fs::is_directory(st);
-        if (!fs::exists(st))
-            usable = fs::create_directory(sub, ec) && !ec;
-        if (!usable) {
-            ++result.failures;
-            continue;
+}
+
+// The group's links into dir, then each child group into a folder of its
+// name, depth first in tree order, without recursion.
+void ExportDir(const BookGroup& top, const fs::path& folder, FavouritesResult& result, const StatusText& status)
+{
+    std::vector<std::pair<const BookGroup*, fs::path>> pending {{&top, folder}};
+    while (!pending.empty()) {
+        auto [group, dir] = std::move(pending.back());
+        pending.pop_back();
+        if (group != &top) {
+            std::error_code ec;
+            const fs::file_status st = fs::symlink_status(dir, ec);
+            bool usable = fs::is_directory(st);
+            if (!fs::exists(st))
+                usable = fs::create_directory(dir, ec) && !ec;
+            if (!usable) {
+                NoteFailure(result, Cp("Не удалось создать папку ") + PathText(dir) + ": "
+                                        + (ec ? ErrorText(ec) : Cp("на её месте файл или ссылка, не папка")));
+                continue;
+            }
+            if (status)
+                status(Cp("Обработка группы ") + SystemTextToCp1251(dir.string()));
         }
-        if (status)
-            status(Cp("Обработка группы ") + SystemTextToCp1251(sub.string()));
-        ExportDir(*child, sub, result, status);
+        ExportLinks(*group, dir, result);
+        for (auto c = group->children.rbegin(); c != group->children.rend(); ++c)
+            pending.emplace_back(c->get(), dir / SafeFileName((*c)->name));
     }
 }
 
 // ---- bookmarks ----------------------------------------------------------------
 
-void AppendList(std::string& out, const BookGroup& group)
+void AppendLinks(std::string& out, const BookGroup& group)
 {
     out += kListStart;
     for (const auto& r : group.records) {
@@ -278,13 +393,28 @@ void AppendList(std::string& out, const BookGroup& group)
         out += HtmlEscape(r.heading);
         out += kLinkLine[2];
     }
-    for (const auto& child : group.children) {
+}
+
+// The group's list: its links, then each child group's folder line and
+// list, then the list end; without recursion.
+void AppendList(std::string& out, const BookGroup& top)
+{
+    std::vector<std::pair<const BookGroup*, size_t>> open {{&top, 0}};
+    AppendLinks(out, top);
+    while (!open.empty()) {
+        auto& [group, next] = open.back();
+        if (next == group->children.size()) {
+            out += kListEnd;
+            open.pop_back();
+            continue;
+        }
+        const BookGroup& child = *group->children[next++];
         out += kFolderLine[0];
-        out += HtmlEscape(child->name);
+        out += HtmlEscape(child.name);
         out += kFolderLine[1];
-        AppendList(out, *child);
+        AppendLinks(out, child);
+        open.emplace_back(&child, 0);
     }
-    out += kListEnd;
 }
 
 // A file that declares Windows-1251 (as ours do) is taken at its word;
@@ -359,12 +489,16 @@ Tag ReadTag(std::string_view data, size_t& pos)
 }
 
 // The text up to the end tag `endTag` (such as "</a>"), decoded; pos is left
-// after the end tag.
-std::string ReadElementText(std::string_view data, size_t& pos, std::string_view endTag)
+// after the end tag. `missingFrom` remembers where a search found no end
+// tag, so that many unclosed elements do not search the rest of the file
+// again and again.
+std::string ReadElementText(std::string_view data, size_t& pos, std::string_view endTag, size_t& missingFrom)
 {
-    size_t end = FindNoCase(data, endTag, pos);
-    if (end == std::string_view::npos)
+    size_t end = pos >= missingFrom ? std::string_view::npos : FindNoCase(data, endTag, pos);
+    if (end == std::string_view::npos) {
+        missingFrom = std::min(missingFrom, pos);
         end = data.size();
+    }
     std::string text = DecodeHtmlEntities(Trim(data.substr(pos, end - pos)));
     pos = std::min(data.size(), end + endTag.size());
     return Utf8ToCp1251(text);
@@ -502,7 +636,7 @@ FavouritesResult ImportFolderIntoGroup(CCorvaneDoc& doc, BookGroup& group, const
     if (!fs::is_directory(folder, ec))
         return NoFolder(folder);
     FavouritesResult result;
-    ImportDir(doc, group, folder, result, status);
+    ImportTree(doc, group, folder, result, status);
     if (result.groupsCreated || result.linksAdded)
         doc.SetModified(true);
     Finish(result);
@@ -577,15 +711,20 @@ FavouritesResult ImportBookmarksData(CCorvaneDoc& doc, BookGroup& group, std::st
     const std::string_view data = utf8;
 
     FavouritesResult result;
-    // Links of each group met, appended when the whole file has been read.
-    std::vector<std::pair<BookGroup*, std::unique_ptr<GroupLinks>>> lists;
+    // Links of each group met (in the order met), appended when the whole
+    // file has been read.
+    std::vector<std::unique_ptr<GroupLinks>> lists;
+    std::unordered_map<const BookGroup*, GroupLinks*> listOf;
     auto linksOf = [&](BookGroup* g) -> GroupLinks& {
-        for (auto& [lg, l] : lists)
-            if (lg == g)
-                return *l;
-        lists.emplace_back(g, std::make_unique<GroupLinks>(*g));
-        return *lists.back().second;
+        GroupLinks*& l = listOf[g];
+        if (!l) {
+            lists.push_back(std::make_unique<GroupLinks>(*g));
+            l = lists.back().get();
+        }
+        return *l;
     };
+    ChildGroups children;
+    size_t noEndH3 = data.size(), noEndA = data.size();
     // The open lists: the outermost one is the group itself, each folder
     // heading names the group of the list that follows it.
     std::vector<BookGroup*> open;
@@ -606,14 +745,16 @@ FavouritesResult ImportBookmarksData(CCorvaneDoc& doc, BookGroup& group, std::st
         }
         const Tag tag = ReadTag(data, pos);
         if (tag.name == "h3") {
-            const std::string name = ReadElementText(data, pos, "</h3>");
-            folder = FindOrCreateChild(doc, *current(), name, result.groupsCreated);
+            const std::string name = ReadElementText(data, pos, "</h3>", noEndH3);
+            // Past the deepest level a book holds, the folder is the group
+            // of the list it stands in, which keeps its links.
+            folder = &children.FindOrCreate(doc, *current(), name, result.groupsCreated, result.foldersMerged);
             lastLink = nullptr;
         } else if (tag.name == "a") {
             std::string url = Utf8ToCp1251(Trim(tag.Attribute("href")));
             url.erase(std::remove_if(url.begin(), url.end(), [](char c) { return c == '\r' || c == '\n'; }),
                       url.end());
-            const std::string title = ReadElementText(data, pos, "</a>");
+            const std::string title = ReadElementText(data, pos, "</a>", noEndA);
             lastLink = nullptr;
             GroupLinks& links = linksOf(current());
             // "place:" entries are a browser's own saved queries, not links.
@@ -643,7 +784,7 @@ FavouritesResult ImportBookmarksData(CCorvaneDoc& doc, BookGroup& group, std::st
             lastLink = nullptr;
         }
     }
-    for (auto& [g, links] : lists)
+    for (auto& links : lists)
         links->Flush(doc);
     if (result.groupsCreated || result.linksAdded)
         doc.SetModified(true);

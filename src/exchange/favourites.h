@@ -34,6 +34,12 @@ struct FavouritesResult {
     int linksSkipped = 0; // already in the group, or a shortcut without an address
     int filesWritten = 0; // shortcut files written
     int failures = 0;     // files or folders that could not be read or written
+    std::string firstFailure; // the first of them and why (Windows-1251)
+    // Folders nested deeper than a book may hold groups: not made as groups,
+    // their links went into the deepest group allowed.
+    int foldersMerged = 0;
+    int filesTooLarge = 0;    // shortcut files larger than kMaxShortcutFile, skipped
+    std::string firstTooLarge; // the path of the first of them (Windows-1251)
 
     bool ok() const { return status == FavouritesStatus::Ok; }
     explicit operator bool() const { return ok(); }
@@ -46,6 +52,8 @@ using StatusText = std::function<void(const std::string&)>;
 
 // Longest address read from a shortcut file.
 constexpr size_t kMaxShortcutUrl = 2099;
+// Largest shortcut file read; a larger one is skipped with a note.
+constexpr size_t kMaxShortcutFile = 64 * 1024;
 
 // The value "URL" of the section "InternetShortcut" (names without regard to
 // case, blanks around the value and one pair of enclosing quotes removed),
@@ -66,6 +74,9 @@ std::string NameFromDisk(std::string_view diskName);
 // ---- folders of shortcut files ----------------------------------------------
 
 // Imports `folder` (recursively) into the favourites group of the book.
+// Folders nested deeper than the book can hold groups are not made as
+// groups: their links go into the deepest group allowed, and the result
+// says so. A shortcut file larger than kMaxShortcutFile is skipped.
 FavouritesResult ImportFavouritesFolder(CCorvaneDoc& doc, const std::string& folder, const StatusText& status = {});
 FavouritesResult ImportFolderIntoGroup(CCorvaneDoc& doc, BookGroup& group, const std::string& folder,
                                        const StatusText& status = {});
@@ -88,6 +99,7 @@ FavouritesResult ExportBookmarks(const CCorvaneDoc& doc, const std::string& path
 // Reads a bookmarks file as browsers export it (folders as <DT><H3>, links
 // as <DT><A HREF>, nested <DL> lists, descriptions as <DD>) into the
 // favourites group; UTF-8 and Windows-1251 files are both understood.
+// Folders nested deeper than the book can hold are cut as in a folder import.
 FavouritesResult ImportBookmarks(CCorvaneDoc& doc, const std::string& path);
 FavouritesResult ImportBookmarksData(CCorvaneDoc& doc, BookGroup& group, std::string_view bytes);
 

@@ -61,6 +61,8 @@ int Catalog(Args args)
     }
     std::printf("folders: %zu, groups added: %zu, files added: %zu, notes added: %zu\n", result.folders,
                 result.groupsAdded, result.filesAdded, result.notesAdded);
+    if (!result.message.empty())
+        PrintLine(result.message);
     return 0;
 }
 

@@ -177,6 +177,8 @@ void PrintCounts(const FavouritesResult& r)
 {
     std::printf("groups created: %d, links added: %d, links skipped: %d, files written: %d, failures: %d\n",
                 r.groupsCreated, r.linksAdded, r.linksSkipped, r.filesWritten, r.failures);
+    if (r.foldersMerged > 0 || r.filesTooLarge > 0)
+        std::printf("folders merged: %d, files too large: %d\n", r.foldersMerged, r.filesTooLarge);
 }
 
 // Prints the counts; a partly done import is still saved, then reported.

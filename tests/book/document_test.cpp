@@ -162,3 +162,105 @@ TEST(Document, ObserversHearEveryTreeChangeInPairs)
     EXPECT_EQ(rec.log, "ai0i0ai1i1ar1r1Mm");
     doc.RemoveObserver(&rec);
 }
+
+// A chain of `levels` groups below `top`, built directly (not through the
+// document, which would refuse one too deep); returns the last group.
+static BookGroup* Chain(BookGroup& top, size_t levels)
+{
+    BookGroup* last = &top;
+    for (size_t i = 0; i < levels; ++i) {
+        auto g = std::make_unique<BookGroup>();
+        g->parent = last;
+        last->children.push_back(std::move(g));
+        last = last->children.back().get();
+    }
+    return last;
+}
+
+TEST(Document, NoGroupLiesDeeperThanTheReaderAccepts)
+{
+    CCorvaneDoc doc;
+    BookGroup* top = test::AddGroup(doc, nullptr, "top");
+    BookGroup* last = top;
+    for (size_t depth = 2; depth < kMaxGroupDepth; ++depth)
+        last = test::AddGroup(doc, last, "g");
+    ASSERT_EQ(last->Depth(), kMaxGroupDepth - 1);
+    EXPECT_TRUE(last->CanHoldBelow(1));
+    EXPECT_FALSE(last->CanHoldBelow(2));
+
+    // A subtree two levels high does not fit below the last group; one
+    // level does, and then nothing fits below it.
+    auto two = std::make_unique<BookGroup>();
+    Chain(*two, 1);
+    EXPECT_EQ(two->Height(), 2u);
+    EXPECT_EQ(doc.InsertGroup(last, std::move(two)), nullptr);
+    EXPECT_TRUE(last->children.empty());
+    BookGroup* deepest = doc.InsertGroup(last, std::make_unique<BookGroup>());
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->Depth(), kMaxGroupDepth);
+    EXPECT_EQ(doc.InsertGroup(deepest, std::make_unique<BookGroup>()), nullptr);
+
+    // The deepest book the model holds saves and loads again.
+    CCorvaneDoc loaded;
+    ASSERT_TRUE(LoadBookFromMemory(SerializeBook(doc), loaded));
+    EXPECT_EQ(loaded.ItemCount(), kMaxGroupDepth + 1);
+    EXPECT_EQ(loaded.Root()->Height(), kMaxGroupDepth + 1);
+}
+
+TEST(Document, WalksOverAVeryDeepTreeUseNoStackForItsDepth)
+{
+    // 100,000 levels: any recursion over them would overflow the stack.
+    constexpr size_t kLevels = 100000;
+    auto top = std::make_unique<BookGroup>();
+    top->id = 1;
+    BookGroup* bottom = Chain(*top, kLevels - 1);
+    bottom->id = 7;
+    bottom->records.emplace_back();
+    EXPECT_EQ(top->Height(), kLevels);
+    EXPECT_EQ(top->SubtreeGroupCount(), kLevels);
+    EXPECT_EQ(bottom->Depth(), kLevels - 1);
+
+    size_t visited = 0;
+    CCorvaneDoc::WalkBelow(top.get(), [&](BookGroup&) { return ++visited, true; });
+    EXPECT_EQ(visited, kLevels - 1);
+
+    CCorvaneDoc doc;
+    EXPECT_EQ(doc.InsertGroup(doc.Root(), std::move(top)), nullptr); // refused, and freed
+    EXPECT_EQ(doc.ItemCount(), 1u);
+
+    // Freeing a detached deep tree on its own.
+    auto again = std::make_unique<BookGroup>();
+    Chain(*again, kLevels);
+    again.reset();
+}
+
+TEST(Document, RenumberingAndSearchesFollowTreeOrderWithoutRecursion)
+{
+    // Two branches, the first one deep: numbers go down the first branch,
+    // its records on the way back up, then the second branch.
+    CCorvaneDoc doc;
+    BookGroup* a = test::AddGroup(doc, nullptr, "a");
+    BookGroup* last = a;
+    for (int i = 0; i < 1500; ++i)
+        last = test::AddGroup(doc, last, "x");
+    last->name = "deep";
+    test::AddRecord(doc, a, RecordKind::Note, "a's");
+    test::AddRecord(doc, last, RecordKind::Note, "last's");
+    BookGroup* b = test::AddGroup(doc, nullptr, "b");
+    doc.Renumber();
+    EXPECT_EQ(a->id, 1);
+    EXPECT_EQ(last->id, 1501);
+    EXPECT_EQ(last->records[0].id, 1502);
+    EXPECT_EQ(a->records[0].id, 1503);
+    EXPECT_EQ(b->id, 1504);
+    EXPECT_EQ(doc.nextId, 1505);
+    EXPECT_EQ(doc.FindGroupById(1501), last);
+    EXPECT_EQ(doc.FindGroupById(1504), b);
+    EXPECT_EQ(doc.FindGroupById(1502), nullptr); // a record's id, not a group's
+    std::vector<std::string> order;
+    doc.ForEachGroup([&](BookGroup& g) {
+        if (g.name != "x")
+            order.push_back(g.name);
+    });
+    EXPECT_EQ(order, (std::vector<std::string> {"a", "deep", "b"}));
+}

@@ -439,3 +439,53 @@ TEST(CatalogTool, CatalogCommandSavesTheBookAndCounts)
 
 } // namespace
 } // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(Catalog, FoldersDeeperThanABookHoldsGoIntoTheDeepestGroup)
+{
+    // The target lies two levels above the deepest allowed; the folder tree
+    // is four deep with a file on every level.
+    TempDir dir;
+    const fs::path root = dir.path() / "cd";
+    fs::create_directories(root / "a" / "b" / "c" / "d");
+    fs::path level = root;
+    for (const char* name : {"top", "a", "b", "c", "d"}) {
+        if (std::string(name) != "top")
+            level /= name;
+        WriteFile((level / (std::string(name) + ".txt")).string(), "x");
+    }
+    CCorvaneDoc doc;
+    BookGroup* target = test::AddGroup(doc, nullptr, "0");
+    while (target->Depth() < kMaxGroupDepth - 2)
+        target = test::AddGroup(doc, target, "x");
+
+    CatalogOptions options;
+    options.extensions = "txt";
+    const CatalogResult r = ScanFolder(doc, target, root.string(), options);
+    ASSERT_TRUE(r.ok) << Cp1251ToUtf8(r.message);
+    EXPECT_EQ(r.folders, 5u);
+    EXPECT_EQ(r.groupsAdded, 2u);
+    EXPECT_EQ(r.foldersMerged, 2u);
+    EXPECT_EQ(r.filesAdded, 5u);
+    EXPECT_NE(r.message.find(Cp("папок: 2")), std::string::npos) << Cp1251ToUtf8(r.message);
+    EXPECT_EQ(Records(target), (std::vector<std::string> {"top.txt:file"}));
+    BookGroup* a = Child(target, "a");
+    ASSERT_NE(a, nullptr);
+    BookGroup* b = Child(a, "b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Depth(), kMaxGroupDepth);
+    EXPECT_TRUE(b->children.empty());
+    EXPECT_EQ(Records(b), (std::vector<std::string> {"b.txt:file", "c.txt:file", "d.txt:file"}));
+    CCorvaneDoc loaded;
+    EXPECT_TRUE(LoadBookFromMemory(SerializeBook(doc), loaded).ok());
+
+    // A second run adds nothing, and merges the same folders again.
+    const CatalogResult again = ScanFolder(doc, target, root.string(), options);
+    EXPECT_EQ(again.groupsAdded + again.filesAdded, 0u);
+    EXPECT_EQ(again.foldersMerged, 2u);
+}
+
+} // namespace
+} // namespace corvane

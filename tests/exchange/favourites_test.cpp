@@ -583,3 +583,187 @@ TEST(FavouritesTool, CommandsOfCorvaneBook)
 }
 
 } // namespace
+
+namespace {
+
+// Walks down the first child of each group to the deepest one.
+const BookGroup* Deepest(const BookGroup& top)
+{
+    const BookGroup* g = &top;
+    while (!g->children.empty())
+        g = g->children.front().get();
+    return g;
+}
+
+} // namespace
+
+TEST(Bookmarks, NestingDeeperThanABookHoldsIsCutAndTheBookLoadsAgain)
+{
+    // Folders nested `depth` deep around one link, as a browser could write
+    // them. The favourites group lies at level 1, so the folders reach
+    // levels 2 to depth + 1; what lies past the deepest level allowed goes
+    // into the deepest group.
+    for (const size_t depth : {size_t(1997), size_t(1998), size_t(1999), size_t(100000)}) {
+        std::string file;
+        for (size_t i = 0; i < depth; ++i)
+            file += "<DT><H3>f</H3><DL><p>";
+        file += "<DT><A HREF=\"http://deep.example/\">deep</A>";
+        for (size_t i = 0; i < depth; ++i)
+            file += "</DL><p>";
+        CCorvaneDoc doc;
+        BookGroup* fav = Favourites(doc);
+        const FavouritesResult r = ImportBookmarksData(doc, *fav, file);
+        ASSERT_TRUE(r.ok()) << depth;
+        const size_t made = std::min(depth, kMaxGroupDepth - 1);
+        EXPECT_EQ(r.groupsCreated, static_cast<int>(made)) << depth;
+        EXPECT_EQ(r.foldersMerged, static_cast<int>(depth - made)) << depth;
+        EXPECT_EQ(r.linksAdded, 1);
+        const BookGroup* deepest = Deepest(*fav);
+        EXPECT_EQ(deepest->Depth(), made + 1) << depth;
+        ASSERT_EQ(deepest->records.size(), 1u) << depth;
+        EXPECT_EQ(deepest->records[0].info, "http://deep.example/");
+        if (r.foldersMerged > 0) {
+            EXPECT_EQ(r.message.rfind(Cp("Готово. Папки, вложенные глубже 1999 уровней"), 0), 0u)
+                << Cp1251ToUtf8(r.message);
+        } else {
+            EXPECT_EQ(r.message, Cp("Готово"));
+        }
+
+        CCorvaneDoc loaded;
+        const BookResult back = LoadBookFromMemory(SerializeBook(doc), loaded);
+        ASSERT_TRUE(back.ok()) << depth << ": " << Cp1251ToUtf8(back.message);
+        EXPECT_EQ(loaded.ItemCount(), doc.ItemCount());
+        EXPECT_EQ(Deepest(*loaded.Slot(SpecialSlot::Favourites))->records.size(), 1u);
+    }
+}
+
+TEST(Bookmarks, ManySiblingFoldersAreFoundByNameAndKeptInOrder)
+{
+    // Many folders side by side, some named twice (case ignored): each
+    // name makes one group, in the order first met, with all its links.
+    std::string file = "<DL><p>";
+    for (int i = 0; i < 3000; ++i)
+        file += "<DT><H3>f" + std::to_string(i % 2000) + "</H3><DL><p><DT><A HREF=\"http://x/" + std::to_string(i)
+            + "\">l</A></DL><p>";
+    file += "<DT><H3>F7</H3><DL><p><DT><A HREF=\"http://x/again\">l</A></DL><p></DL><p>";
+    CCorvaneDoc doc;
+    BookGroup* fav = Favourites(doc);
+    const FavouritesResult r = ImportBookmarksData(doc, *fav, file);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.groupsCreated, 2000);
+    EXPECT_EQ(r.linksAdded, 3001);
+    ASSERT_EQ(fav->children.size(), 2000u);
+    EXPECT_EQ(fav->children[1999]->name, "f1999");
+    const BookGroup& seven = *fav->children[7];
+    EXPECT_EQ(seven.name, "f7");
+    ASSERT_EQ(seven.records.size(), 3u);
+    EXPECT_EQ(seven.records[1].info, "http://x/2007");
+    EXPECT_EQ(seven.records[2].info, "http://x/again");
+}
+
+TEST(FavouritesFolder, FoldersDeeperThanABookHoldsGoIntoTheDeepestGroup)
+{
+    // The target group lies two levels above the deepest allowed, the
+    // folder tree is four deep with a shortcut on every level.
+    TempDir dir;
+    const fs::path root = dir.path() / "Favorites";
+    fs::create_directories(root / "a" / "b" / "c" / "d");
+    fs::path level = root;
+    for (const char* name : {"top", "a", "b", "c", "d"}) {
+        if (std::string(name) != "top")
+            level /= name;
+        WriteFile((level / (std::string(name) + ".url")).string(), Shortcut(std::string("http://") + name + "/"));
+    }
+    CCorvaneDoc doc;
+    BookGroup* target = AddGroup(doc, nullptr, "0");
+    while (target->Depth() < kMaxGroupDepth - 2)
+        target = AddGroup(doc, target, "x");
+
+    const FavouritesResult r = ImportFolderIntoGroup(doc, *target, root.string());
+    ASSERT_TRUE(r.ok()) << Cp1251ToUtf8(r.message);
+    EXPECT_EQ(r.groupsCreated, 2);
+    EXPECT_EQ(r.foldersMerged, 2);
+    EXPECT_EQ(r.linksAdded, 5);
+    EXPECT_NE(r.message.find(Cp("папок: 2")), std::string::npos) << Cp1251ToUtf8(r.message);
+    EXPECT_EQ(Tree(*target), "- top | http://top/\n"
+                             "[a]\n"
+                             "  - a | http://a/\n"
+                             "  [b]\n"
+                             "    - b | http://b/\n"
+                             "    - c | http://c/\n"
+                             "    - d | http://d/\n");
+    CCorvaneDoc loaded;
+    EXPECT_TRUE(LoadBookFromMemory(SerializeBook(doc), loaded).ok());
+}
+
+TEST(FavouritesFolder, ShortcutFilesLargerThan64KiBAreSkippedWithANote)
+{
+    TempDir dir;
+    const std::string head = Shortcut("http://fits.example/");
+    // Exactly at the bound, and one byte past it.
+    std::string fits = head + std::string(kMaxShortcutFile - head.size(), ';');
+    WriteFile(dir.file("fits.url"), fits);
+    std::string big = Shortcut("http://big.example/");
+    big += std::string(kMaxShortcutFile + 1 - big.size(), ';');
+    WriteFile(dir.file("big.url"), big);
+    WriteFile(dir.file("huge.url"), Shortcut("http://huge.example/") + std::string(1 << 20, ' '));
+
+    CCorvaneDoc doc;
+    BookGroup* fav = Favourites(doc);
+    const FavouritesResult r = ImportFavouritesFolder(doc, dir.path().string());
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.linksAdded, 1);
+    EXPECT_EQ(r.filesTooLarge, 2);
+    EXPECT_EQ(Tree(*fav), "- fits | http://fits.example/\n");
+    EXPECT_EQ(r.firstTooLarge, dir.file("big.url"));
+    EXPECT_NE(r.message.find(Cp("Пропущены файлы ярлыков больше 64 КБ: 2, первый: \"") + dir.file("big.url")),
+              std::string::npos)
+        << Cp1251ToUtf8(r.message);
+}
+
+TEST(FavouritesFolder, AnExportThatFailsPartWayNamesTheFirstFileAndWhy)
+{
+    TempDir dir;
+    const fs::path root = dir.path() / "Favorites";
+    fs::create_directories(root / "Почта.url"); // a folder where a shortcut goes
+    WriteFile((root / "Новости").string(), "a file where a group's folder goes");
+    CCorvaneDoc doc;
+    FillFavourites(doc);
+
+    const FavouritesResult r = ExportFavouritesFolder(doc, root.string());
+    EXPECT_EQ(r.status, FavouritesStatus::Incomplete);
+    EXPECT_EQ(r.failures, 2);
+    const std::string first = Cp("Не удалось записать файл \"" + (root / "Почта.url").string() + "\"");
+    EXPECT_EQ(r.firstFailure.rfind(first, 0), 0u) << Cp1251ToUtf8(r.firstFailure);
+    EXPECT_NE(r.firstFailure.find(Cp("папка")), std::string::npos);
+    EXPECT_EQ(r.message, Cp("Готово с ошибками: не удалось прочитать или записать объектов: 2. Первая ошибка: ")
+                             + r.firstFailure);
+
+    // Only the group's folder in the way: its failure is the first one.
+    fs::remove(root / "Почта.url");
+    const FavouritesResult again = ExportFavouritesFolder(doc, root.string());
+    EXPECT_EQ(again.failures, 1);
+    EXPECT_EQ(again.firstFailure, Cp("Не удалось создать папку \"" + (root / "Новости").string()
+                                     + "\": на её месте файл или ссылка, не папка"));
+}
+
+TEST(FavouritesTool, ADeeplyNestedBookmarksFileSavesABookThatLoads)
+{
+    TempDir dir;
+    {
+        CCorvaneDoc empty;
+        Favourites(empty);
+        ASSERT_TRUE(SaveBook(empty, dir.file("b.cvb")).ok());
+    }
+    std::string file;
+    for (int i = 0; i < 1999; ++i)
+        file += "<DT><H3>f</H3><DL><p>";
+    file += "<DT><A HREF=\"http://deep.example/\">deep</A>";
+    WriteFile(dir.file("deep.htm"), file);
+    const std::string tool = std::string(CORVANE_BOOK_TOOL) + " ";
+    std::string out;
+    ASSERT_EQ(RunCommand(tool + "bookmarks-import " + dir.file("b.cvb") + " " + dir.file("deep.htm"), out), 0) << out;
+    EXPECT_NE(out.find("folders merged: 1,"), std::string::npos) << out;
+    ASSERT_EQ(RunCommand(tool + "check " + dir.file("b.cvb") + " 2>&1", out), 0) << out;
+    EXPECT_NE(out.find("ok: 1999 groups, 1 records"), std::string::npos) << out;
+}

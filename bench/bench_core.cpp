@@ -2,7 +2,7 @@
 #include "harness.h"
 
 #include "book/bookfile.h"
-#include "book/cipher.h"
+#include "base/cipher.h"
 #include "book/codec.h"
 
 #include <malloc.h>

@@ -5,7 +5,7 @@
 
 #include "book/bookfile.h"
 #include "book/grouptree.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "generator.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 // sorted by each column.
 #include "harness.h"
 
-#include "book/text.h"
+#include "base/text.h"
 #include "records/search.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "generator.h"
 
-#include "book/text.h"
+#include "base/text.h"
 
 #include <random>
 #include <string>

@@ -3,7 +3,7 @@
 // rest is taken as is or wrapped in a valid header (so the body reader is
 // reached more often), and whether the book is then saved and loaded again.
 #include "book/bookfile.h"
-#include "book/archive.h"
+#include "base/archive.h"
 
 #include <cstdlib>
 #include <string>

@@ -8,12 +8,12 @@
 #include "app/messages.h"
 #include "app/navigateview.h"
 #include "app/protectdialog.h"
-#include "app/qtext.h"
+#include "platform/gui/qtext.h"
 #include "app/shortcutdialog.h"
 #include "book/bookfile.h"
 #include "book/grouptree.h"
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "platform/gui/mail.h"
 
 #include <QApplication>

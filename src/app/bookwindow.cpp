@@ -1,7 +1,7 @@
 #include "app/bookwindow.h"
 
 #include "app/bookframe.h"
-#include "app/qtext.h"
+#include "platform/gui/qtext.h"
 
 namespace corvane::app {
 

@@ -1,6 +1,6 @@
 #include "app/commands.h"
 
-#include "book/text.h"
+#include "base/text.h"
 
 #include <unordered_map>
 

@@ -4,10 +4,10 @@
 #include "app/commands.h"
 #include "app/grouptreeview.h"
 #include "app/messages.h"
-#include "app/qtext.h"
-#include "book/strings.h"
+#include "platform/gui/qtext.h"
+#include "base/strings.h"
 #include "platform/gui/shell.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "records/recordops.h"
 
 #include <QApplication>

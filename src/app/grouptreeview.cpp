@@ -3,10 +3,10 @@
 #include "app/bookframe.h"
 #include "app/commands.h"
 #include "app/messages.h"
-#include "app/qtext.h"
+#include "platform/gui/qtext.h"
 #include "book/grouptree.h"
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>

@@ -3,9 +3,9 @@
 #include "app/commands.h"
 #include "app/corvaneapp.h"
 #include "app/icons.h"
-#include "app/qtext.h"
-#include "book/strings.h"
-#include "book/text.h"
+#include "platform/gui/qtext.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "platform/gui/tray.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "app/messages.h"
 
-#include "app/qtext.h"
-#include "book/strings.h"
+#include "platform/gui/qtext.h"
+#include "base/strings.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "app/navigateview.h"
 
 #include "app/commands.h"
-#include "app/qtext.h"
-#include "book/text.h"
+#include "platform/gui/qtext.h"
+#include "base/text.h"
 
 #include <QStyle>
 #include <QVBoxLayout>

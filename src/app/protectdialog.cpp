@@ -2,8 +2,8 @@
 
 #include "app/icons.h"
 #include "app/messages.h"
-#include "app/qtext.h"
-#include "book/strings.h"
+#include "platform/gui/qtext.h"
+#include "base/strings.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "app/settings.h"
 
-#include "book/text.h"
+#include "base/text.h"
 
 namespace corvane::app {
 

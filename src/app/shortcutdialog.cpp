@@ -1,8 +1,8 @@
 #include "app/shortcutdialog.h"
 
 #include "app/messages.h"
-#include "app/qtext.h"
-#include "book/text.h"
+#include "platform/gui/qtext.h"
+#include "base/text.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "app/startrules.h"
 
 #include "app/messages.h"
-#include "app/qtext.h"
-#include "book/strings.h"
-#include "book/text.h"
+#include "platform/gui/qtext.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "platform/core/files.h"
 
 #include <QDir>

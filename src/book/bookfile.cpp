@@ -1,10 +1,10 @@
 #include "book/bookfile.h"
 
-#include "book/archive.h"
-#include "book/cipher.h"
+#include "base/archive.h"
+#include "base/cipher.h"
 #include "book/codec.h"
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "calendar/calendarblock.h"
 #include "platform/core/files.h"
 

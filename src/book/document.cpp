@@ -1,6 +1,6 @@
 #include "book/document.h"
 
-#include "book/text.h"
+#include "base/text.h"
 #include "platform/core/owner.h"
 
 #include <algorithm>

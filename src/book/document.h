@@ -3,7 +3,7 @@
 // calendar.
 #pragma once
 
-#include "book/timestamp.h"
+#include "base/timestamp.h"
 #include "calendar/calendar.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "calendar/calendar.h"
 
-#include "book/text.h"
+#include "base/text.h"
 
 #include <array>
 

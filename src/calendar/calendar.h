@@ -1,7 +1,7 @@
 // Planner and diary entries of a book.
 #pragma once
 
-#include "book/timestamp.h"
+#include "base/timestamp.h"
 
 #include <cstdint>
 #include <string>

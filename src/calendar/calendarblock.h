@@ -1,8 +1,8 @@
 // The "calendar" block of a book body.
 #pragma once
 
-#include "book/archive.h"
-#include "book/cipher.h"
+#include "base/archive.h"
+#include "base/cipher.h"
 #include "calendar/calendar.h"
 
 namespace corvane {

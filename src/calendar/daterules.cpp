@@ -1,6 +1,6 @@
 #include "calendar/daterules.h"
 
-#include "book/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cstdio>

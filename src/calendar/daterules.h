@@ -8,7 +8,7 @@
 // (0) to Sunday (6). Every rule that takes no "now" asks the installed clock.
 #pragma once
 
-#include "book/timestamp.h"
+#include "base/timestamp.h"
 #include "calendar/calendar.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "exchange/backup.h"
 
-#include "book/strings.h"
+#include "base/strings.h"
 #include "exchange/zip.h"
 #include "platform/core/files.h"
 

@@ -2,7 +2,7 @@
 // made by a worker thread when a book is opened.
 #pragma once
 
-#include "book/timestamp.h"
+#include "base/timestamp.h"
 #include "platform/core/workerthread.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "exchange/catalog.h"
 
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "platform/core/files.h"
 
 #include <dirent.h>

@@ -1,7 +1,7 @@
 #include "exchange/csv.h"
 
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "exchange/html.h"
 #include "platform/core/files.h"
 

@@ -1,7 +1,7 @@
 #include "exchange/favourites.h"
 
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "exchange/catalog.h"
 #include "exchange/csv.h"
 #include "exchange/html.h"

@@ -1,6 +1,6 @@
 #include "exchange/html.h"
 
-#include "book/text.h"
+#include "base/text.h"
 #include "platform/core/files.h"
 
 #include <cstdio>

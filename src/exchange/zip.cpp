@@ -1,6 +1,6 @@
 #include "exchange/zip.h"
 
-#include "book/text.h"
+#include "base/text.h"
 #include "platform/core/files.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "records/properties.h"
 
-#include "book/text.h"
+#include "base/text.h"
 #include "records/recordops.h"
 
 #include <vector>

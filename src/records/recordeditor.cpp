@@ -1,7 +1,7 @@
 #include "records/recordeditor.h"
 
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "records/search.h"
 
 #include "book/grouptree.h"
-#include "book/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <bit>

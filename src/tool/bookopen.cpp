@@ -1,7 +1,7 @@
 #include "tool/bookopen.h"
 
 #include "book/bookfile.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "platform/core/files.h"
 
 #include <termios.h>

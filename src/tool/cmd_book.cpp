@@ -1,6 +1,6 @@
 // info, dump, check, convert and new.
 #include "book/bookfile.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "calendar/calendar.h"
 #include "tool/bookopen.h"
 #include "tool/command.h"

@@ -1,6 +1,6 @@
 // agenda: what the today list shows, day by day.
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "calendar/calendar.h"
 #include "calendar/daterules.h"
 #include "tool/bookopen.h"

@@ -1,6 +1,6 @@
 // catalog and backup.
 #include "book/bookfile.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "exchange/backup.h"
 #include "exchange/catalog.h"
 #include "tool/bookopen.h"

@@ -1,7 +1,7 @@
 // export-html, export-csv, import-csv, favourites-import, favourites-export,
 // bookmarks-export and bookmarks-import.
 #include "book/bookfile.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "exchange/csv.h"
 #include "exchange/favourites.h"
 #include "exchange/html.h"

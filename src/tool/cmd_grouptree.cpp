@@ -1,7 +1,7 @@
 // export-group: writes one group of a book, with its subtree, as a new book.
 #include "book/grouptree.h"
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "tool/bookopen.h"
 #include "tool/command.h"
 

@@ -1,6 +1,6 @@
 // search and properties: the record search and the property pages' values.
 #include "book/grouptree.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "records/properties.h"
 #include "records/search.h"
 #include "tool/bookopen.h"

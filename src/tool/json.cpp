@@ -1,6 +1,6 @@
 #include "tool/json.h"
 
-#include "book/text.h"
+#include "base/text.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 #include "tool/command.h"
 
 #include "book/bookfile.h"
-#include "book/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cstdio>

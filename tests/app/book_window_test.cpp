@@ -8,10 +8,10 @@
 #include "app/grouptreeview.h"
 #include "app/messages.h"
 #include "app/navigateview.h"
-#include "app/qtext.h"
+#include "platform/gui/qtext.h"
 #include "app/shortcutdialog.h"
 #include "book/bookfile.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "platform/gui/mail.h"
 #include "support/testsupport.h"
 

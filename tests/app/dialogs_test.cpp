@@ -7,7 +7,7 @@
 #include "app/opendialog.h"
 #include "app/protectdialog.h"
 #include "app/startrules.h"
-#include "book/text.h"
+#include "base/text.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

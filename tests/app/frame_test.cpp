@@ -4,8 +4,8 @@
 #include "appfixture.h"
 
 #include "app/commands.h"
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "platform/gui/settingsstore.h"
 #include "platform/gui/tray.h"
 

@@ -5,7 +5,7 @@
 #include "appfixture.h"
 
 #include "app/settings.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "platform/gui/settingsstore.h"
 #include "platform/gui/shell.h"
 

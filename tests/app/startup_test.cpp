@@ -5,8 +5,8 @@
 
 #include "app/commands.h"
 #include "app/startrules.h"
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 
 #include "platform/gui/mail.h"
 

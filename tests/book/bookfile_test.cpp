@@ -1,9 +1,9 @@
-#include "book/archive.h"
+#include "base/archive.h"
 #include "book/bookfile.h"
-#include "book/cipher.h"
+#include "base/cipher.h"
 #include "book/codec.h"
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "book/bookfile.h"
 #include "book/grouptree.h"
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // links, owners, permissions, hard links, FIFOs, and saves that die part
 // way.
 #include "book/bookfile.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "platform/core/files.h"
 #include "support/testsupport.h"
 

@@ -1,5 +1,5 @@
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "calendar/daterules.h"
 
 #include <gtest/gtest.h>

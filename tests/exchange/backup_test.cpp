@@ -3,8 +3,8 @@
 #include "exchange/backup.h"
 
 #include "book/bookfile.h"
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "platform/core/workerthread.h"
 #include "support/testsupport.h"
 

@@ -2,7 +2,7 @@
 #include "exchange/catalog.h"
 
 #include "book/bookfile.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "book/bookfile.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "exchange/favourites.h"
 #include "support/testsupport.h"
 

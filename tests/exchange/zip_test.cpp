@@ -2,7 +2,7 @@
 // and Python's zipfile module.
 #include "exchange/zip.h"
 
-#include "book/text.h"
+#include "base/text.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

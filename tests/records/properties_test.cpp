@@ -1,6 +1,6 @@
 // The values of the property windows: counts, the book's sheet and the
 // record properties.
-#include "book/text.h"
+#include "base/text.h"
 #include "records/properties.h"
 #include "support/testsupport.h"
 

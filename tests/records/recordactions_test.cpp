@@ -1,6 +1,6 @@
 #include "records/recordactions.h"
 
-#include "book/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 

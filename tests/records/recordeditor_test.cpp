@@ -1,6 +1,6 @@
 // The record editor's rules: navigation over live records, what a record
 // shows, storing, adding, deleting and closing.
-#include "book/text.h"
+#include "base/text.h"
 #include "records/recordeditor.h"
 #include "support/testsupport.h"
 

@@ -1,6 +1,6 @@
 #include "book/bookfile.h"
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 #include "records/recordops.h"
 #include "support/testsupport.h"
 

@@ -1,7 +1,7 @@
 // The search of records and groups: matching, rows, types and the filter,
 // sorting, the group list and the jump to a hit.
 #include "book/grouptree.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "records/search.h"
 #include "support/testsupport.h"
 

@@ -1,7 +1,7 @@
 #include "support/testsupport.h"
 
 #include "book/bookfile.h"
-#include "book/text.h"
+#include "base/text.h"
 
 #include <cstdio>
 #include <fstream>

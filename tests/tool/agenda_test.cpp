@@ -1,6 +1,6 @@
 // corvane-book agenda, run on a saved book as a user would.
 #include "book/bookfile.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "calendar/calendar.h"
 #include "support/testsupport.h"
 

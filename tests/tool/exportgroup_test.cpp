@@ -1,6 +1,6 @@
 // corvane-book export-group, run as a user would.
 #include "book/bookfile.h"
-#include "book/text.h"
+#include "base/text.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

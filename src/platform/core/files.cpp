@@ -1,6 +1,6 @@
 #include "platform/core/files.h"
 
-#include "book/text.h"
+#include "base/text.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "platform/core/owner.h"
 
-#include "book/text.h"
+#include "base/text.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "platform/gui/settingsstore.h"
 
-#include "app/qtext.h"
+#include "platform/gui/qtext.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 #include "platform/gui/shell.h"
 
-#include "app/qtext.h"
+#include "platform/gui/qtext.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

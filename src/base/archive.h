@@ -3,7 +3,7 @@
 // works over a memory range and never reads past its end.
 #pragma once
 
-#include "book/timestamp.h"
+#include "base/timestamp.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "book/archive.h"
-#include "book/text.h"
+#include "base/archive.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "book/timestamp.h"
+#include "base/timestamp.h"
 
-#include "book/text.h"
+#include "base/text.h"
 
 #include <array>
 #include <atomic>

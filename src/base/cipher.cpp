@@ -1,4 +1,4 @@
-#include "book/cipher.h"
+#include "base/cipher.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,5 +1,5 @@
-#include "book/cipher.h"
-#include "book/text.h"
+#include "base/cipher.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "book/archive.h"
+#include "base/archive.h"
 
-#include "book/text.h"
+#include "base/text.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "book/strings.h"
+#include "base/strings.h"
 
-#include "book/text.h"
+#include "base/text.h"
 
 #include <cstdio>
 #include <unordered_map>

@@ -1,7 +1,7 @@
-#include "app/qtext.h"
+#include "platform/gui/qtext.h"
 
-#include "book/strings.h"
-#include "book/text.h"
+#include "base/strings.h"
+#include "base/text.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
-#include "book/text.h"
-#include "book/timestamp.h"
+#include "base/text.h"
+#include "base/timestamp.h"
 
 #include <gtest/gtest.h>
 

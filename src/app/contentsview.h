@@ -4,7 +4,7 @@
 // that holds the list (or the rich-text place of an RTF note group).
 #pragma once
 
-#include "app/settings.h"
+#include "appcore/settings.h"
 #include "book/document.h"
 #include "records/recordactions.h"
 

@@ -3,7 +3,7 @@
 // belong to the program as a whole.
 #pragma once
 
-#include "app/settings.h"
+#include "appcore/settings.h"
 #include "app/startrules.h"
 
 #include <QApplication>

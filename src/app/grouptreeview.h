@@ -3,7 +3,7 @@
 // tree view with label editing, context menus, keys and drag and drop.
 #pragma once
 
-#include "app/settings.h"
+#include "appcore/settings.h"
 #include "book/document.h"
 #include "book/grouptree.h"
 

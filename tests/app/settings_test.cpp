@@ -4,7 +4,7 @@
 // starting with the session.
 #include "appfixture.h"
 
-#include "app/settings.h"
+#include "appcore/settings.h"
 #include "base/text.h"
 #include "platform/gui/settingsstore.h"
 #include "platform/gui/shell.h"

@@ -4,7 +4,7 @@
 // configuration folder elsewhere).
 #pragma once
 
-#include "app/settings.h"
+#include "appcore/settings.h"
 
 #include <memory>
 #include <string>

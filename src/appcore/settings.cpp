@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "appcore/settings.h"
 
 #include "base/text.h"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and tests Glintro, the info tip for book files:
-#   1. native build (CMake + Ninja): the `glintro` command and its tests;
+#   1. native build (CMake + Ninja): the `glintro` command and its tests
+#      (skipped with GLINTRO_NATIVE=0: the project's ctest run has them);
 #   2. cross build with mingw-w64: Glintro.dll and glintro_com_test.exe;
 #   3. under Wine, in a throw-away prefix: the exports and lock count, then
 #      regsvr32, the registry entries and the tips through COM, then
@@ -17,12 +18,16 @@ jobs=${GLINTRO_JOBS:-2}
 
 step() { printf '\n== %s\n' "$*"; }
 
-step "native build ($build/native)"
-cmake -S "$here" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build/native" -j "$jobs"
+# The project's test command runs the native tests in its own ctest run and
+# sets GLINTRO_NATIVE=0 here.
+if [ "${GLINTRO_NATIVE:-1}" != 0 ]; then
+    step "native build ($build/native)"
+    cmake -S "$here" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build/native" -j "$jobs"
 
-step "native tests"
-ctest --test-dir "$build/native" --output-on-failure
+    step "native tests"
+    ctest --test-dir "$build/native" --output-on-failure
+fi
 
 step "Windows build ($build/win64)"
 cmake -S "$here" -B "$build/win64" -G Ninja -DCMAKE_BUILD_TYPE=Release \

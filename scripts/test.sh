@@ -10,14 +10,14 @@ jobs="${CORVANE_JOBS:-$(nproc)}"
 "$root/scripts/install-deps.sh"
 
 echo "== build (full)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_WERROR=ON
 cmake --build build -j"$jobs"
 echo "== tests (full)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== build (core, ASan+UBSan)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCORVANE_CORE_ONLY=ON -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=OFF
+  -DCORVANE_CORE_ONLY=ON -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=OFF -DCORVANE_WERROR=ON
 cmake --build build-asan -j"$jobs"
 echo "== tests (core, ASan+UBSan)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -25,6 +25,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 if [ -x "$root/infotip/run-tests.sh" ]; then
   echo "== info tip"
-  "$root/infotip/run-tests.sh" "$root/build-infotip"
+  GLINTRO_NATIVE=0 "$root/infotip/run-tests.sh" "$root/build-infotip"
 fi
 echo "== all tests passed"

@@ -4,10 +4,10 @@
 // Built into corvane_bench_gui (it needs the windows); runs offscreen.
 #include "harness.h"
 
-#include "app/bookframe.h"
-#include "app/commands.h"
-#include "app/contentsview.h"
-#include "app/grouptreeview.h"
+#include "app/book/corvaneframe.h"
+#include "app/main/commands.h"
+#include "app/book/contentsview.h"
+#include "app/book/corvaneview.h"
 #include "book/bookfile.h"
 #include "generator.h"
 

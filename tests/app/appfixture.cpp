@@ -1,8 +1,8 @@
 #include "appfixture.h"
 
-#include "app/commands.h"
-#include "app/opendialog.h"
-#include "app/protectdialog.h"
+#include "app/main/commands.h"
+#include "app/main/openbookdialog.h"
+#include "app/book/protectdialog.h"
 #include "book/bookfile.h"
 #include "platform/gui/settingsstore.h"
 

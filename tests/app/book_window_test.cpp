@@ -2,14 +2,14 @@
 // with the navigation pane hidden, properties routing, the records list's
 // rows, drag and drop through the models, deleting, the clipboards across
 // two books, shortcuts, e-mail and export.
-#include "app/bookframe.h"
-#include "app/commands.h"
-#include "app/contentsview.h"
-#include "app/grouptreeview.h"
-#include "app/messages.h"
-#include "app/navigateview.h"
+#include "app/book/corvaneframe.h"
+#include "app/main/commands.h"
+#include "app/book/contentsview.h"
+#include "app/book/corvaneview.h"
+#include "app/common/messages.h"
+#include "app/book/navigateview.h"
 #include "platform/gui/qtext.h"
-#include "app/shortcutdialog.h"
+#include "app/book/shortcutdialog.h"
 #include "book/bookfile.h"
 #include "base/text.h"
 #include "platform/gui/mail.h"

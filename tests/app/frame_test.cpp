@@ -3,7 +3,7 @@
 // book, commands that come later, the tray icon.
 #include "appfixture.h"
 
-#include "app/commands.h"
+#include "app/main/commands.h"
 #include "base/strings.h"
 #include "base/text.h"
 #include "platform/gui/settingsstore.h"

@@ -3,8 +3,8 @@
 // loop, cancel) and a later start's command line.
 #include "appfixture.h"
 
-#include "app/commands.h"
-#include "app/startrules.h"
+#include "app/main/commands.h"
+#include "app/main/startrules.h"
 #include "base/strings.h"
 #include "base/text.h"
 

@@ -1,4 +1,4 @@
-#include "app/messages.h"
+#include "app/common/messages.h"
 
 #include "platform/gui/qtext.h"
 #include "base/strings.h"

@@ -1,4 +1,4 @@
-#include "app/commands.h"
+#include "app/main/commands.h"
 
 #include "base/text.h"
 

@@ -1,8 +1,8 @@
-#include "app/grouptreeview.h"
+#include "app/book/corvaneview.h"
 
-#include "app/bookframe.h"
-#include "app/commands.h"
-#include "app/messages.h"
+#include "app/book/corvaneframe.h"
+#include "app/main/commands.h"
+#include "app/common/messages.h"
 #include "platform/gui/qtext.h"
 #include "book/grouptree.h"
 #include "base/strings.h"

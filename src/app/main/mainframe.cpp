@@ -1,8 +1,8 @@
-#include "app/mainframe.h"
+#include "app/main/mainframe.h"
 
-#include "app/commands.h"
-#include "app/corvaneapp.h"
-#include "app/icons.h"
+#include "app/main/commands.h"
+#include "app/main/corvaneapp.h"
+#include "app/common/icons.h"
 #include "platform/gui/qtext.h"
 #include "base/strings.h"
 #include "base/text.h"

@@ -6,7 +6,7 @@
 namespace corvane::app {
 
 // ":/icons/<name>.svg"; an empty icon for an unknown name. At the sizes drawn
-// at build time (app/bakedicons.h) the icon gives those pixels and the SVG
+// at build time (app/common/bakedicons.h) the icon gives those pixels and the SVG
 // file is not read; other sizes are drawn from the SVG file when first asked
 // for.
 QIcon Icon(const char* name);

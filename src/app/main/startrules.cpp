@@ -1,6 +1,6 @@
-#include "app/startrules.h"
+#include "app/main/startrules.h"
 
-#include "app/messages.h"
+#include "app/common/messages.h"
 #include "platform/gui/qtext.h"
 #include "base/strings.h"
 #include "base/text.h"

@@ -1,6 +1,6 @@
-#include "app/icons.h"
+#include "app/common/icons.h"
 
-#include "app/bakedicons.h"
+#include "app/common/bakedicons.h"
 
 #include <QApplication>
 #include <QFile>

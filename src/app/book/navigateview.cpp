@@ -1,6 +1,6 @@
-#include "app/navigateview.h"
+#include "app/book/navigateview.h"
 
-#include "app/commands.h"
+#include "app/main/commands.h"
 #include "platform/gui/qtext.h"
 #include "base/text.h"
 

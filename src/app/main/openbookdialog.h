@@ -3,7 +3,7 @@
 // and "create a new book".
 #pragma once
 
-#include "app/startrules.h"
+#include "app/main/startrules.h"
 
 #include <QDialog>
 

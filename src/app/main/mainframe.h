@@ -4,7 +4,7 @@
 // closing and Esc, and the clipboards shared by all book windows.
 #pragma once
 
-#include "app/bookwindow.h"
+#include "app/book/bookwindow.h"
 #include "book/document.h"
 #include "book/grouptree.h"
 

@@ -1,6 +1,6 @@
-#include "app/bookwindow.h"
+#include "app/book/bookwindow.h"
 
-#include "app/bookframe.h"
+#include "app/book/corvaneframe.h"
 #include "platform/gui/qtext.h"
 
 namespace corvane::app {

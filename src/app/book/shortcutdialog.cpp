@@ -1,6 +1,6 @@
-#include "app/shortcutdialog.h"
+#include "app/book/shortcutdialog.h"
 
-#include "app/messages.h"
+#include "app/common/messages.h"
 #include "platform/gui/qtext.h"
 #include "base/text.h"
 

@@ -1,7 +1,7 @@
-#include "app/protectdialog.h"
+#include "app/book/protectdialog.h"
 
-#include "app/icons.h"
-#include "app/messages.h"
+#include "app/common/icons.h"
+#include "app/common/messages.h"
 #include "platform/gui/qtext.h"
 #include "base/strings.h"
 

@@ -2,7 +2,7 @@
 // records list side by side, the book's commands and its save rules.
 #pragma once
 
-#include "app/bookwindow.h"
+#include "app/book/bookwindow.h"
 #include "book/document.h"
 
 #include <QMenu>

@@ -48,7 +48,7 @@ class BookWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetShared();
+        context = std::make_unique<BookContext>();
         settings().showNavPane = 1;
         SetMessageHook([this](const MessageRequest& r) {
             asked.push_back(U(r.text));
@@ -76,10 +76,10 @@ protected:
         SetProtectPrompt({});
         SetShortcutDialogHook({});
         platform::SetMailHook({});
-        ResetShared();
+        context.reset();
     }
 
-    AppSettings& settings() { return *Shared().settings; }
+    AppSettings& settings() { return context->settings; }
 
     // A book with the default groups and a group "Люди" holding a person,
     // a company, a note with five lines and a link.
@@ -109,7 +109,7 @@ protected:
 
     CCorvaneFrame* Open(std::unique_ptr<CCorvaneDoc> doc)
     {
-        frames.push_back(std::make_unique<CCorvaneFrame>(std::move(doc)));
+        frames.push_back(std::make_unique<CCorvaneFrame>(*context, std::move(doc)));
         return frames.back().get();
     }
 
@@ -140,6 +140,8 @@ protected:
         return out;
     }
 
+    // Made without the application, as the main window makes its own.
+    std::unique_ptr<BookContext> context;
     std::vector<std::unique_ptr<CCorvaneFrame>> frames;
     std::deque<MsgResult> answers;
     std::vector<std::string> asked;
@@ -490,7 +492,7 @@ TEST_F(BookWindowTest, ListShowsColumnsColoursAndPreviewsOfTheFixture)
 TEST_F(BookWindowTest, RecordActionsUseOneLinkOpener)
 {
     std::vector<std::string> opened;
-    Shared().openLink = [&](const std::string& link) {
+    context->openLink = [&](const std::string& link) {
         opened.push_back(link);
         return true;
     };
@@ -789,6 +791,44 @@ TEST_F(BookWindowTest, ClipboardsWorkAcrossTwoBooks)
     frames.erase(frames.begin());
     b->UpdateCommand(ID_GROUP_PASTE, state);
     EXPECT_FALSE(state.enabled);
+}
+
+TEST_F(BookWindowTest, WindowsShareTheClipboardsAndSettingsOfTheirOwnContextOnly)
+{
+    CCorvaneFrame* a = Open(SampleDoc("a.cvb"));
+    BookContext other;
+    other.settings.showNavPane = 0;
+    CCorvaneFrame c(other, SampleDoc("c.cvb"));
+    EXPECT_TRUE(a->NavigationShown());
+    EXPECT_FALSE(c.NavigationShown());
+
+    a->Tree()->SelectGroup(Find(*a->Doc(), "Люди"));
+    a->OnCommand(ID_GROUP_COPY);
+    SelectRows(a, {0});
+    a->OnCommand(ID_EDIT_COPY);
+    EXPECT_FALSE(context->groupClipboard.Empty());
+    EXPECT_EQ(context->recordClipboard.size(), 1u);
+
+    CommandState state;
+    c.Tree()->SelectGroup(Find(*c.Doc(), "Люди"));
+    c.UpdateCommand(ID_GROUP_PASTE, state);
+    EXPECT_FALSE(state.enabled);
+    c.UpdateCommand(ID_EDIT_PASTE, state);
+    EXPECT_FALSE(state.enabled);
+    EXPECT_TRUE(other.groupClipboard.Empty());
+    EXPECT_TRUE(other.recordClipboard.empty());
+
+    // The progress of a save goes to the context the window was made with.
+    std::vector<int> progressA, progressC;
+    context->progress = [&](int percent) { progressA.push_back(percent); };
+    other.progress = [&](int percent) { progressC.push_back(percent); };
+    c.Doc()->SetPathName(dir.file("c.cvb"));
+    c.Doc()->serialized = true;
+    c.Doc()->SetModified(true);
+    EXPECT_TRUE(c.SilentSave());
+    EXPECT_TRUE(progressA.empty());
+    ASSERT_FALSE(progressC.empty());
+    EXPECT_EQ(progressC.back(), -1);
 }
 
 TEST_F(BookWindowTest, DeletingAGroupAndEmptyingTheTrash)

@@ -41,9 +41,9 @@ QString BookCaption(const CCorvaneDoc& doc)
     return ToQ(doc.Title()) + (doc.IsModified() ? QStringLiteral("*") : QString());
 }
 
-CBookWindow* CreateBookWindow(std::unique_ptr<CCorvaneDoc> doc)
+CBookWindow* CreateBookWindow(BookContext& context, std::unique_ptr<CCorvaneDoc> doc)
 {
-    return new CCorvaneFrame(std::move(doc));
+    return new CCorvaneFrame(context, std::move(doc));
 }
 
 } // namespace corvane::app

@@ -60,7 +60,8 @@ protected:
 // The caption of a book's window: its title, with "*" while it is modified.
 QString BookCaption(const CCorvaneDoc& doc);
 
-// Creates the window for a loaded or new book.
-CBookWindow* CreateBookWindow(std::unique_ptr<CCorvaneDoc> doc);
+class BookContext;
+// Creates the window for a loaded or new book, sharing the context.
+CBookWindow* CreateBookWindow(BookContext& context, std::unique_ptr<CCorvaneDoc> doc);
 
 } // namespace corvane::app

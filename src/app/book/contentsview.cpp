@@ -143,9 +143,9 @@ protected:
 };
 
 // Opens a link (UTF-8) through the desktop, or tells the user it could not.
-void OpenRecordLink(const std::string& link)
+void OpenRecordLink(const BookContext& context, const std::string& link)
 {
-    const bool opened = Shared().openLink ? Shared().openLink(link) : platform::OpenLink(link);
+    const bool opened = context.openLink ? context.openLink(link) : platform::OpenLink(link);
     if (!opened)
         ShowMessage(Cp("Не удалось открыть \"") + Utf8ToCp1251(link) +
                         Cp("\": не найдена программа для этого типа ссылок."),
@@ -505,8 +505,9 @@ void CRecordsModel::GroupsAboutToBeRemoved(BookGroup* parent, int first, int las
 
 // ---- list ----------------------------------------------------------------------
 
-CRecordList::CRecordList(CCorvaneFrame* frame, QWidget* parent)
+CRecordList::CRecordList(BookContext& context, CCorvaneFrame* frame, QWidget* parent)
     : QTreeView(parent)
+    , context_(context)
     , frame_(frame)
 {
     setRootIsDecorated(false);
@@ -662,14 +663,14 @@ void CRecordList::startDrag(Qt::DropActions)
     QMimeData* mime = model()->mimeData(selectionModel()->selectedRows());
     if (!mime)
         return;
-    ShowStatus(ToQ(Str(IDS_DRAG_RECORDS)));
+    context_.ShowStatus(ToQ(Str(IDS_DRAG_RECORDS)));
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
     // Whatever the outcome, the book counts as changed.
     if (RecordsModel()->Doc())
         RecordsModel()->Doc()->SetModified(true);
-    ShowStatus({});
+    context_.ShowStatus({});
 }
 
 void CRecordList::dragEnterEvent(QDragEnterEvent* event)
@@ -705,14 +706,15 @@ void CRecordList::dropEvent(QDropEvent* event)
 
 // ---- pane ----------------------------------------------------------------------
 
-CContentsView::CContentsView(CCorvaneDoc* doc, CCorvaneFrame* frame, QWidget* parent)
+CContentsView::CContentsView(CCorvaneDoc* doc, BookContext& context, CCorvaneFrame* frame, QWidget* parent)
     : QStackedWidget(parent)
     , doc_(doc)
+    , context_(context)
     , frame_(frame)
 {
-    const AppSettings& s = *Shared().settings;
+    const AppSettings& s = context_.settings;
     model_ = new CRecordsModel(doc, s, this);
-    list_ = new CRecordList(frame, this);
+    list_ = new CRecordList(context_, frame, this);
     QFont font(s.noteFont.empty() ? list_->font().family() : ToQ(s.noteFont));
     // The stored size is the character cell's height; the em is about
     // five sixths of it.
@@ -747,7 +749,7 @@ void CContentsView::SizeColumns()
     QHeaderView* header = list_->header();
     const QFontMetrics cells(list_->font());
     const QFontMetrics titles(header->font());
-    const std::map<int, int> stored = ParseColumnWidths(Shared().settings->recordColumnWidths);
+    const std::map<int, int> stored = ParseColumnWidths(context_.settings.recordColumnWidths);
     const int heading = model_->ColumnOf(ColHeading);
     header->setStretchLastSection(heading < 0);
     for (int c = 0; c < model_->columnCount(); ++c) {
@@ -771,9 +773,9 @@ void CContentsView::OnSectionResized(int section, int, int newSize)
         return;
     // Kept at once: the settings are written when the program minimizes or
     // ends, and a list opened later starts with these widths.
-    std::map<int, int> widths = ParseColumnWidths(Shared().settings->recordColumnWidths);
+    std::map<int, int> widths = ParseColumnWidths(context_.settings.recordColumnWidths);
     widths[model_->RecordColumnAt(section)] = newSize;
-    Shared().settings->recordColumnWidths = FormatColumnWidths(widths);
+    context_.settings.recordColumnWidths = FormatColumnWidths(widths);
 }
 
 void CContentsView::OnHeaderClicked(int section)
@@ -847,14 +849,14 @@ bool CContentsView::DeleteSelected()
     const std::vector<size_t> sel = SelectedPositions();
     if (!g || sel.empty())
         return false;
-    const AppSettings& s = *Shared().settings;
+    const AppSettings& s = context_.settings;
     const std::string question = DeleteRecordsQuestion(sel.size(), s.remNote != 0, s.remMulti != 0, HasFocus());
     if (!question.empty() && ShowMessage(question, MsgButtons::YesNoCancel, MsgIcon::Question) != MsgResult::Yes) {
         list_->setFocus();
         return false;
     }
     CBoxQuestions questions;
-    const DeleteRecordsResult r = DeleteRecords(*doc_, *g, sel, CurrentDeleteSettings(), questions);
+    const DeleteRecordsResult r = DeleteRecords(*doc_, *g, sel, context_.CurrentDeleteSettings(), questions);
     ShowGroup(g);
     doc_->SetModified(true);
     return r.deleted > 0;
@@ -864,7 +866,7 @@ size_t CContentsView::CopySelected()
 {
     if (!model_->Group())
         return 0;
-    return CopyRecords(*doc_, *model_->Group(), SelectedPositions(), *Shared().recordClipboard);
+    return CopyRecords(*doc_, *model_->Group(), SelectedPositions(), context_.recordClipboard);
 }
 
 size_t CContentsView::CutSelected()
@@ -872,7 +874,7 @@ size_t CContentsView::CutSelected()
     BookGroup* g = model_->Group();
     if (!g)
         return 0;
-    const size_t n = CutRecords(*doc_, *g, SelectedPositions(), *Shared().recordClipboard);
+    const size_t n = CutRecords(*doc_, *g, SelectedPositions(), context_.recordClipboard);
     ShowGroup(g);
     doc_->SetModified(true);
     return n;
@@ -881,9 +883,9 @@ size_t CContentsView::CutSelected()
 bool CContentsView::Paste()
 {
     BookGroup* g = model_->Group();
-    if (!g || !g->parent || Shared().recordClipboard->empty())
+    if (!g || !g->parent || context_.recordClipboard.empty())
         return false;
-    const PasteResult r = PasteRecords(*doc_, *g, *Shared().recordClipboard);
+    const PasteResult r = PasteRecords(*doc_, *g, context_.recordClipboard);
     if (r.count == 0)
         return false;
     ShowGroup(g, r.firstId);
@@ -897,11 +899,11 @@ bool CContentsView::OpenLinkOfRow(int row)
     const BookRecord* r = model_->RecordAt(row);
     if (!r)
         return false;
-    const std::string url = DoubleClickLink(*r, Shared().settings->linkAction != 0,
+    const std::string url = DoubleClickLink(*r, context_.settings.linkAction != 0,
                                             [](const std::string& path) { return QFileInfo::exists(ToQ(path)); });
     if (url.empty())
         return false;
-    OpenRecordLink(Cp1251ToUtf8(url));
+    OpenRecordLink(context_, Cp1251ToUtf8(url));
     return true;
 }
 
@@ -914,7 +916,7 @@ void CContentsView::RecordAction(int command)
     case ID_RECORD_ICQ: {
         const std::string page = IcqPageLink(r->Extra(ExtraIcq));
         if (!page.empty())
-            OpenRecordLink(Cp1251ToUtf8(page));
+            OpenRecordLink(context_, Cp1251ToUtf8(page));
         break;
     }
     case ID_RECORD_MAIL: {
@@ -923,19 +925,19 @@ void CContentsView::RecordAction(int command)
             ShowMessage(Cp("Неверный почтовый адрес: должно быть user@example.com"), MsgButtons::Ok,
                         MsgIcon::Warning);
         else
-            OpenRecordLink(Cp1251ToUtf8(link));
+            OpenRecordLink(context_, Cp1251ToUtf8(link));
         break;
     }
     case ID_RECORD_PAGE: {
         const std::string page = r->Extra(ExtraInternet);
         if (!page.empty())
-            OpenRecordLink(Cp1251ToUtf8(page));
+            OpenRecordLink(context_, Cp1251ToUtf8(page));
         break;
     }
     case ID_RECORD_DIAL: {
         const std::string call = DialLink(r->phone);
         if (!call.empty())
-            OpenRecordLink(call);
+            OpenRecordLink(context_, call);
         break;
     }
     default: break;

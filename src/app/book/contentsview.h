@@ -4,6 +4,7 @@
 // that holds the list (or the rich-text place of an RTF note group).
 #pragma once
 
+#include "app/book/bookcontext.h"
 #include "appcore/settings.h"
 #include "book/document.h"
 #include "records/recordactions.h"
@@ -122,7 +123,7 @@ private:
 class CRecordList : public QTreeView {
     Q_OBJECT
 public:
-    explicit CRecordList(CCorvaneFrame* frame, QWidget* parent = nullptr);
+    CRecordList(BookContext& context, CCorvaneFrame* frame, QWidget* parent = nullptr);
     CRecordsModel* RecordsModel() const;
     std::vector<size_t> SelectedPositions() const; // array positions, list order
     int previewIndent = 34;
@@ -140,13 +141,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    BookContext& context_;
     CCorvaneFrame* frame_;
 };
 
 class CContentsView : public QStackedWidget {
     Q_OBJECT
 public:
-    CContentsView(CCorvaneDoc* doc, CCorvaneFrame* frame, QWidget* parent = nullptr);
+    CContentsView(CCorvaneDoc* doc, BookContext& context, CCorvaneFrame* frame, QWidget* parent = nullptr);
 
     CRecordList* List() const { return list_; }
     CRecordsModel* Model() const { return model_; }
@@ -185,6 +187,7 @@ private:
     void ShowSortIndicator();
 
     CCorvaneDoc* doc_;
+    BookContext& context_;
     CCorvaneFrame* frame_;
     CRecordsModel* model_;
     CRecordList* list_;

@@ -41,8 +41,6 @@ ShortcutDialogHook& DialogHook()
     return hook;
 }
 
-const AppSettings& Settings() { return *Shared().settings; }
-
 
 // Commands whose windows are not in the program yet: shown, disabled.
 bool IsLaterCommand(int id)
@@ -96,25 +94,6 @@ bool ShowsCheckMark(int id)
     }
 }
 
-// Points the shared book state at the application's settings and the main
-// window's clipboards and status line, once they exist.
-void ConnectShared()
-{
-    CCorvaneApp* app = CCorvaneApp::Instance();
-    if (!app || !app->MainFrame())
-        return;
-    BookShared& s = Shared();
-    s.settings = &app->settings;
-    CMainFrame* main = app->MainFrame();
-    s.recordClipboard = &main->recordClipboard;
-    s.calendarClipboard = &main->calendarClipboard;
-    s.groupClipboard = &main->groupClipboard;
-    s.statusText = [main](const QString& text) {
-            main->SetStatusText(text.isEmpty() ? Cp("Готово") : FromQ(text));
-        };
-    s.progress = [main](int percent) { main->SetProgress(percent < 0 ? 0 : percent); };
-}
-
 } // namespace
 
 void SetProtectPrompt(ProtectPrompt prompt) { ProtectHook() = std::move(prompt); }
@@ -147,14 +126,14 @@ std::string ProposedFileName(const CCorvaneDoc& doc)
 
 // ---- window ----------------------------------------------------------------------
 
-CCorvaneFrame::CCorvaneFrame(std::unique_ptr<CCorvaneDoc> doc, QWidget* parent)
+CCorvaneFrame::CCorvaneFrame(BookContext& context, std::unique_ptr<CCorvaneDoc> doc, QWidget* parent)
     : CBookWindow(std::move(doc), parent)
+    , context_(context)
 {
-    ConnectShared();
     splitter_ = new QSplitter(Qt::Horizontal, this);
     nav_ = new CNavigateView(splitter_);
-    tree_ = new CCorvaneView(doc_.get(), this, splitter_);
-    contents_ = new CContentsView(doc_.get(), this, splitter_);
+    tree_ = new CCorvaneView(doc_.get(), context_, this, splitter_);
+    contents_ = new CContentsView(doc_.get(), context_, this, splitter_);
     splitter_->addWidget(nav_);
     splitter_->addWidget(tree_);
     splitter_->addWidget(contents_);
@@ -174,7 +153,7 @@ CCorvaneFrame::CCorvaneFrame(std::unique_ptr<CCorvaneDoc> doc, QWidget* parent)
     connect(nav_, &CNavigateView::focusToTree, this, [this] { tree_->setFocus(); });
     doc_->AddObserver(this);
 
-    if (!Settings().showNavPane)
+    if (!context_.settings.showNavPane)
         nav_->hide();
     // Showing the book as it was opened is no change of it, even though the
     // list sorts the shown group's records.
@@ -190,10 +169,8 @@ CCorvaneFrame::CCorvaneFrame(std::unique_ptr<CCorvaneDoc> doc, QWidget* parent)
 CCorvaneFrame::~CCorvaneFrame()
 {
     doc_->RemoveObserver(this);
-    // The main window forgets a closed book itself; without one the
-    // clipboard is the program's own.
-    if (SharedIsOwn())
-        ForgetDocument(*Shared().groupClipboard, *doc_);
+    // The group clipboard must not point into a closed book.
+    ForgetDocument(context_.groupClipboard, *doc_);
     // The panes observe the document too: let them go first.
     delete splitter_;
     splitter_ = nullptr;
@@ -280,8 +257,8 @@ void CCorvaneFrame::ShortcutsChanged() { RefillNavigation(); }
 
 void CCorvaneFrame::Progress(size_t count, size_t total)
 {
-    if (Shared().progress && total > 0)
-        Shared().progress(int(count * 100 / total));
+    if (total > 0)
+        context_.ShowProgress(int(count * 100 / total));
 }
 
 void CCorvaneFrame::FillMenu(QMenu& menu, const std::vector<int>& commands, int defaultId,
@@ -339,8 +316,7 @@ bool CCorvaneFrame::Save(bool saveAs)
         path = WithDefaultExtension(path);
     }
     const BookResult r = SaveBook(*doc_, path, [this](size_t c, size_t t) { Progress(c, t); });
-    if (Shared().progress)
-        Shared().progress(-1);
+    context_.ShowProgress(-1);
     if (r.status == BookStatus::ReadOnly) {
         // As a text editor does: the book stays as it is, and the user may
         // save it under another name.
@@ -369,10 +345,9 @@ bool CCorvaneFrame::SilentSave()
     if (!doc_->IsModified() || !HasFile(*doc_))
         return false;
     const BookResult r = SaveBook(*doc_, doc_->PathName(), [this](size_t c, size_t t) { Progress(c, t); });
-    if (Shared().progress)
-        Shared().progress(-1);
+    context_.ShowProgress(-1);
     if (!r.ok()) {
-        ShowStatus(ToQ(r.message));
+        context_.ShowStatus(ToQ(r.message));
         return false;
     }
     return true;
@@ -382,7 +357,7 @@ bool CCorvaneFrame::QueryClose()
 {
     if (!doc_->IsModified())
         return true;
-    if (!HasFile(*doc_) || Settings().askToSave) {
+    if (!HasFile(*doc_) || context_.settings.askToSave) {
         const std::string text = Cp("Сохранить изменения в книге \"") + SaveQuestionName(*doc_) + Cp("\"?");
         switch (ShowMessage(text, MsgButtons::YesNoCancel, MsgIcon::Question)) {
         case MsgResult::Yes: return Save(false);
@@ -395,7 +370,7 @@ bool CCorvaneFrame::QueryClose()
 
 void CCorvaneFrame::SendByMail()
 {
-    if (Settings().saveSendMail) {
+    if (context_.settings.saveSendMail) {
         Save(false);
     } else {
         switch (ShowMessage(Cp("Сохранить файл перед отправкой?"), MsgButtons::YesNoCancel, MsgIcon::Question)) {
@@ -586,21 +561,21 @@ bool CCorvaneFrame::OnCommand(int id)
     case ID_EDIT_CLEAR:
     case ID_EDIT_SELECT_ALL: EditCommand(id); break;
     case ID_EMPTY_TRASH:
-        if (EmptyTrash(*doc_, questions, Shared().groupClipboard)) {
+        if (EmptyTrash(*doc_, questions, &context_.groupClipboard)) {
             tree_->SyncSelection();
             contents_->ShowGroup(doc_->CurrentGroup());
         }
         break;
-    case ID_GROUP_COPY: CopyGroupToClipboard(*Shared().groupClipboard, *doc_, *g); break;
+    case ID_GROUP_COPY: CopyGroupToClipboard(context_.groupClipboard, *doc_, *g); break;
     case ID_GROUP_PASTE:
-        if (BookGroup* copy = PasteGroup(*Shared().groupClipboard, *doc_, g)) {
+        if (BookGroup* copy = PasteGroup(context_.groupClipboard, *doc_, g)) {
             tree_->expand(tree_->Model()->IndexOf(g));
             tree_->SelectGroup(copy);
         }
         break;
-    case ID_CALENDAR_COPY: CopyCalendar(doc_->calendar, *Shared().calendarClipboard); break;
+    case ID_CALENDAR_COPY: CopyCalendar(doc_->calendar, context_.calendarClipboard); break;
     case ID_CALENDAR_PASTE:
-        if (PasteCalendar(*Shared().calendarClipboard, doc_->calendar) > 0) {
+        if (PasteCalendar(context_.calendarClipboard, doc_->calendar) > 0) {
             doc_->hasCalendar = true;
             doc_->Notify([](DocumentObserver& o) { o.CalendarChanged(); });
             doc_->SetModified(true);
@@ -638,7 +613,7 @@ bool CCorvaneFrame::OnCommand(int id)
         break;
     case ID_RENAME_GROUP: tree_->EditSelected(); break;
     case ID_DELETE_GROUP:
-        if (DeleteGroup(*doc_, *g, CurrentDeleteSettings(), questions, Shared().groupClipboard))
+        if (DeleteGroup(*doc_, *g, context_.CurrentDeleteSettings(), questions, &context_.groupClipboard))
             tree_->SyncSelection();
         break;
     case ID_ADD_SHORTCUT:
@@ -715,16 +690,16 @@ bool CCorvaneFrame::UpdateCommand(int id, CommandState& state) const
         if (editing)
             state.enabled = !QApplication::clipboard()->text().isEmpty();
         else if (!rtf)
-            state.enabled = !root && !Shared().recordClipboard->empty();
+            state.enabled = !root && !context_.recordClipboard.empty();
         return true;
     case ID_EMPTY_TRASH: state.enabled = doc_->Slot(SpecialSlot::Trash) != nullptr; return true;
     case ID_GROUP_COPY:
     case ID_RENAME_GROUP:
     case ID_DELETE_GROUP: state.enabled = !root; return true;
-    case ID_GROUP_PASTE: state.enabled = CanPasteGroup(*Shared().groupClipboard); return true;
+    case ID_GROUP_PASTE: state.enabled = CanPasteGroup(context_.groupClipboard); return true;
     case ID_CALENDAR_COPY: state.enabled = doc_->calendar.LiveCount() > 0; return true;
     case ID_CALENDAR_PASTE: {
-        for (const CalendarEntry& e : *Shared().calendarClipboard)
+        for (const CalendarEntry& e : context_.calendarClipboard)
             state.enabled = state.enabled || !e.deleted;
         return true;
     }

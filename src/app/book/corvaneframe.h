@@ -2,6 +2,7 @@
 // records list side by side, the book's commands and its save rules.
 #pragma once
 
+#include "app/book/bookcontext.h"
 #include "app/book/bookwindow.h"
 #include "book/document.h"
 
@@ -42,10 +43,12 @@ void SetShortcutDialogHook(ShortcutDialogHook hook);
 class CCorvaneFrame : public CBookWindow, public DocumentObserver {
     Q_OBJECT
 public:
-    explicit CCorvaneFrame(std::unique_ptr<CCorvaneDoc> doc, QWidget* parent = nullptr);
+    // The context outlives the window.
+    CCorvaneFrame(BookContext& context, std::unique_ptr<CCorvaneDoc> doc, QWidget* parent = nullptr);
     ~CCorvaneFrame() override;
 
     CCorvaneDoc* Doc() const { return doc_.get(); }
+    BookContext& Context() const { return context_; }
     CCorvaneView* Tree() const { return tree_; }
     CContentsView* Contents() const { return contents_; }
     CNavigateView* Navigation() const { return nav_; }
@@ -95,6 +98,7 @@ private:
     void UpdateCaption();
     void Progress(size_t count, size_t total);
 
+    BookContext& context_;
     QSplitter* splitter_ = nullptr;
     CNavigateView* nav_ = nullptr;
     CCorvaneView* tree_ = nullptr;

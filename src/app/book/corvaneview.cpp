@@ -23,42 +23,6 @@
 
 namespace corvane::app {
 
-// ---- shared state ----------------------------------------------------------
-
-namespace {
-struct OwnShared {
-    AppSettings settings = DefaultSettings({});
-    GroupClipboard groups;
-    std::vector<BookRecord> records;
-    std::vector<CalendarEntry> calendar;
-};
-OwnShared& Own()
-{
-    static OwnShared own;
-    return own;
-}
-} // namespace
-
-BookShared& Shared()
-{
-    static BookShared shared {&Own().settings, &Own().groups, &Own().records, &Own().calendar, {}, {}, {}, {}};
-    return shared;
-}
-
-void ResetShared()
-{
-    Own() = OwnShared {};
-    Shared() = BookShared {&Own().settings, &Own().groups, &Own().records, &Own().calendar, {}, {}, {}, {}};
-}
-
-bool SharedIsOwn() { return Shared().groupClipboard == &Own().groups; }
-
-void ShowStatus(const QString& text)
-{
-    if (Shared().statusText)
-        Shared().statusText(text);
-}
-
 namespace {
 
 std::multiset<const CCorvaneDoc*>& OpenDocuments()
@@ -133,12 +97,6 @@ Answer CBoxQuestions::Ask(const Question& question)
     return r == MsgResult::Yes ? Answer::Yes : r == MsgResult::No ? Answer::No : Answer::Cancel;
 }
 
-DeleteSettings CurrentDeleteSettings()
-{
-    const AppSettings& s = *Shared().settings;
-    return DeleteSettings {s.useTrash != 0, s.remGroup != 0};
-}
-
 bool IsOpenDocument(const CCorvaneDoc* doc) { return doc && OpenDocuments().count(doc) > 0; }
 
 QMimeData* MakeGroupMime(CCorvaneDoc* doc, BookGroup* group)
@@ -200,9 +158,10 @@ bool DropGroupAsShortcut(CCorvaneDoc& doc, BookGroup& group) { return DropGroupO
 
 // ---- model -------------------------------------------------------------------
 
-CGroupTreeModel::CGroupTreeModel(CCorvaneDoc* doc, QObject* parent)
+CGroupTreeModel::CGroupTreeModel(CCorvaneDoc* doc, BookContext& context, QObject* parent)
     : QAbstractItemModel(parent)
     , doc_(doc)
+    , context_(context)
 {
     OpenDocuments().insert(doc_);
     doc_->AddObserver(this);
@@ -363,7 +322,7 @@ bool CGroupTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action,
         CBoxQuestions questions;
         const GroupDropResult result =
             DropGroupOnGroup(*doc_, *target, *group.doc, *group.group, move ? DropEffect::Move : DropEffect::Copy,
-                             CurrentDeleteSettings(), questions, Shared().groupClipboard);
+                             context_.CurrentDeleteSettings(), questions, &context_.groupClipboard);
         if (result.copy)
             emit currentGroupMoved();
         return result.copy != nullptr;
@@ -398,9 +357,10 @@ void CGroupTreeModel::TreeReset() { endResetModel(); }
 
 // ---- view ----------------------------------------------------------------------
 
-CCorvaneView::CCorvaneView(CCorvaneDoc* doc, CCorvaneFrame* frame, QWidget* parent)
+CCorvaneView::CCorvaneView(CCorvaneDoc* doc, BookContext& context, CCorvaneFrame* frame, QWidget* parent)
     : QTreeView(parent)
-    , model_(new CGroupTreeModel(doc, this))
+    , context_(context)
+    , model_(new CGroupTreeModel(doc, context, this))
     , frame_(frame)
 {
     setModel(model_);
@@ -439,8 +399,8 @@ CCorvaneView::CCorvaneView(CCorvaneDoc* doc, CCorvaneFrame* frame, QWidget* pare
     // Identifier 1 of the book: the alarm check once a minute.
     alarmTimer_.setInterval(60000);
     connect(&alarmTimer_, &QTimer::timeout, this, [this] {
-        if (Shared().alarmCheck)
-            Shared().alarmCheck(*Doc());
+        if (context_.alarmCheck)
+            context_.alarmCheck(*Doc());
     });
     alarmTimer_.start();
 }
@@ -544,12 +504,12 @@ void CCorvaneView::startDrag(Qt::DropActions)
     BookGroup* g = SelectedGroup();
     if (!g || !g->parent)
         return;
-    ShowStatus(ToQ(Str(IDS_DRAG_GROUP)));
+    context_.ShowStatus(ToQ(Str(IDS_DRAG_GROUP)));
     auto* drag = new QDrag(this);
     drag->setMimeData(MakeGroupMime(Doc(), g));
     drag->setPixmap(model_->data(currentIndex(), Qt::DecorationRole).value<QIcon>().pixmap(16, 16));
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
-    ShowStatus({});
+    context_.ShowStatus({});
 }
 
 void CCorvaneView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

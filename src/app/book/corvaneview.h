@@ -3,7 +3,7 @@
 // tree view with label editing, context menus, keys and drag and drop.
 #pragma once
 
-#include "appcore/settings.h"
+#include "app/book/bookcontext.h"
 #include "book/document.h"
 #include "book/grouptree.h"
 
@@ -21,33 +21,11 @@ namespace corvane::app {
 
 class CCorvaneFrame;
 
-// What the book windows share: the main window's clipboards, the settings
-// and the way to reach the status line and the progress pane. The main
-// window fills the hooks; tests set their own values.
-struct BookShared {
-    AppSettings* settings = nullptr;
-    GroupClipboard* groupClipboard = nullptr;
-    std::vector<BookRecord>* recordClipboard = nullptr;
-    std::vector<CalendarEntry>* calendarClipboard = nullptr;
-    std::function<void(const QString&)> statusText;  // empty text: "Готово"
-    std::function<void(int percent)> progress;       // -1 hides the bar
-    std::function<void(CCorvaneDoc&)> alarmCheck;    // the one-minute check of a book
-    std::function<bool(const std::string& utf8)> openLink; // empty: the desktop's handler
-};
-BookShared& Shared();
-// Back to the program's own clipboards and default settings, no hooks.
-void ResetShared();
-// True while the clipboards are the program's own (no main window).
-bool SharedIsOwn();
-void ShowStatus(const QString& text);
-
 // The group tree's questions, asked in message boxes.
 class CBoxQuestions : public TreeQuestions {
 public:
     Answer Ask(const Question& question) override;
 };
-// "UseTrash" and "RemGroup" of the settings.
-DeleteSettings CurrentDeleteSettings();
 
 // Mime types of a drag inside the program. The data names the document and
 // the group by address; a drop only uses them after checking that the
@@ -75,7 +53,7 @@ bool IsOpenDocument(const CCorvaneDoc* doc);
 class CGroupTreeModel : public QAbstractItemModel, public DocumentObserver {
     Q_OBJECT
 public:
-    explicit CGroupTreeModel(CCorvaneDoc* doc, QObject* parent = nullptr);
+    CGroupTreeModel(CCorvaneDoc* doc, BookContext& context, QObject* parent = nullptr);
     ~CGroupTreeModel() override;
 
     CCorvaneDoc* Doc() const { return doc_; }
@@ -120,6 +98,7 @@ signals:
 
 private:
     CCorvaneDoc* doc_;
+    BookContext& context_;
 };
 
 // The records dropped on a tree item: copies (or moves) the dragged records
@@ -132,7 +111,7 @@ bool DropGroupAsShortcut(CCorvaneDoc& doc, BookGroup& group);
 class CCorvaneView : public QTreeView {
     Q_OBJECT
 public:
-    CCorvaneView(CCorvaneDoc* doc, CCorvaneFrame* frame, QWidget* parent = nullptr);
+    CCorvaneView(CCorvaneDoc* doc, BookContext& context, CCorvaneFrame* frame, QWidget* parent = nullptr);
 
     CGroupTreeModel* Model() const { return model_; }
     CCorvaneDoc* Doc() const { return model_->Doc(); }
@@ -158,6 +137,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    BookContext& context_;
     CGroupTreeModel* model_;
     CCorvaneFrame* frame_;
     QTimer alarmTimer_;

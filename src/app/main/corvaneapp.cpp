@@ -284,7 +284,7 @@ CBookWindow* CCorvaneApp::OpenDocumentFile(const std::string& path)
     }
     doc->SetTitle(title);
     doc->SetPathName(full);
-    CBookWindow* window = mainFrame_->AddBookWindow(CreateBookWindow(std::move(doc)));
+    CBookWindow* window = mainFrame_->AddBookWindow(CreateBookWindow(mainFrame_->Context(), std::move(doc)));
     if (window)
         window->AdoptBackup(std::move(backup));
     AddToRecentFiles(full);
@@ -301,7 +301,7 @@ CBookWindow* CCorvaneApp::NewDocument()
     doc->CreateDefaultGroups();
     doc->SetTitle(Str(IDS_NEW_BOOK_NAME) + std::to_string(++newBookCount_));
     doc->SetModified(false);
-    return mainFrame_->AddBookWindow(CreateBookWindow(std::move(doc)));
+    return mainFrame_->AddBookWindow(CreateBookWindow(mainFrame_->Context(), std::move(doc)));
 }
 
 void CCorvaneApp::OnAnotherInstance(const std::string& commandLine)

@@ -88,8 +88,14 @@ QRect FirstStartGeometry(const QRect& available, const QSize& minimum)
     return rect;
 }
 
-CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app)
+CMainFrame::CMainFrame(CCorvaneApp& app)
+    : app_(app)
+    , context_(app.settings)
 {
+    context_.statusText = [this](const QString& text) {
+        SetStatusText(text.isEmpty() ? Cp("Готово") : FromQ(text));
+    };
+    context_.progress = [this](int percent) { SetProgress(percent < 0 ? 0 : percent); };
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStr(IDS_APP_TITLE));
     setWindowIcon(Icon("app"));
@@ -132,6 +138,8 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app)
 CMainFrame::~CMainFrame()
 {
     mdi_->disconnect(this);
+    // The book windows share this window's context: they go before it.
+    qDeleteAll(mdi_->subWindowList());
     if (trayWatch_)
         trayWatch_->Stop(true);
     if (tray_)
@@ -624,8 +632,8 @@ bool CMainFrame::CloseAllBooks()
 void CMainFrame::OnBookWindowClosed(CBookWindow* window)
 {
     const CCorvaneDoc& doc = window->Document();
-    if (groupClipboard.doc == &doc)
-        groupClipboard = {};
+    if (context_.groupClipboard.doc == &doc)
+        context_.groupClipboard = {};
     app_.OnDocumentClosed(doc.PathName());
     // The area forgets the window once it is deleted; update then.
     QTimer::singleShot(0, this, [this] {

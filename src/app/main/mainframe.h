@@ -4,6 +4,7 @@
 // closing and Esc, and the clipboards shared by all book windows.
 #pragma once
 
+#include "app/book/bookcontext.h"
 #include "app/book/bookwindow.h"
 #include "book/document.h"
 #include "book/grouptree.h"
@@ -89,10 +90,10 @@ public:
     static bool TrayAvailable();
     static void OverrideTrayAvailable(std::optional<bool> available);
 
-    // The clipboards of records, of a group and of calendar entries.
-    std::vector<BookRecord> recordClipboard;
-    GroupClipboard groupClipboard;
-    std::vector<CalendarEntry> calendarClipboard;
+    // What the book windows share: the program's settings, the clipboards
+    // of records, of a group and of calendar entries, the status line and
+    // the progress pane. Handed to each book window made for this window.
+    BookContext& Context() { return context_; }
 
 public slots:
     void OnTrayWatchTick();
@@ -118,6 +119,7 @@ private:
     void AfterMinimize();
 
     CCorvaneApp& app_;
+    BookContext context_;
     QMdiArea* mdi_ = nullptr;
     std::map<int, QAction*> actions_;
     std::vector<QMenu*> menusWithoutBook_;

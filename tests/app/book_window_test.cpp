@@ -1173,8 +1173,6 @@ TEST_F(BookWindowTest, ColumnsFitTheirContentAndKeepTheWidthsTheUserGives)
     EXPECT_GT(TypicalColumnWidth(ColCreated, fm, fm), fm.horizontalAdvance(QStringLiteral("28.12.24 23:59")));
     EXPECT_GT(TypicalColumnWidth(ColEmail, fm, fm), fm.horizontalAdvance(QStringLiteral("petr@example.ru")));
     EXPECT_EQ(TypicalColumnWidth(ColHeading, fm, fm), 0);
-    EXPECT_EQ(ParseColumnWidths("4:200,10:95,x:1,3:,99:40,2:3"), (std::map<int, int> {{4, 200}, {10, 95}}));
-    EXPECT_EQ(FormatColumnWidths({{4, 200}, {10, 95}}), "4:200,10:95");
 
     CCorvaneFrame* f = Open(SampleDoc());
     f->resize(1900, 700);

@@ -6,7 +6,7 @@
 #include "app/common/icons.h"
 #include "app/main/openbookdialog.h"
 #include "app/book/protectdialog.h"
-#include "app/main/startrules.h"
+#include "app/main/bookopening.h"
 #include "base/text.h"
 
 #include <QDialogButtonBox>

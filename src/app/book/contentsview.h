@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/book/bookcontext.h"
+#include "appcore/recordcolumns.h"
 #include "appcore/settings.h"
 #include "book/document.h"
 #include "records/recordactions.h"
@@ -26,34 +27,12 @@ namespace corvane::app {
 
 class CCorvaneFrame;
 
-// The columns of the list, in order; which are shown follows the "RC..."
-// settings when the list is made.
-enum RecordColumn : int {
-    ColType = 0,
-    ColHeading,
-    ColName,
-    ColMiddleName,
-    ColPhone,
-    ColMobile,
-    ColWorkPhone,
-    ColEmail,
-    ColWww,
-    ColIcq,
-    ColCreated,
-    ColCount
-};
-std::vector<int> VisibleColumns(const AppSettings& settings);
+// The header of a column, as the list shows it.
 QString ColumnHeader(int column);
-// The text a cell shows ("Создано" as "%d.%m.%y %H:%M").
-std::string CellText(const BookRecord& record, int column);
-
 // The width a column needs for its typical content (a full phone number, a
 // date, an e-mail address) and its header, in the list's font; 0 for the
 // surname column, which takes the spare width.
 int TypicalColumnWidth(int column, const QFontMetrics& cells, const QFontMetrics& header);
-// The widths the user gave columns: "column:width" pairs, comma separated.
-std::map<int, int> ParseColumnWidths(const std::string& text);
-std::string FormatColumnWidths(const std::map<int, int>& widths);
 // The sort command of a column's header (0 when the column has none), and
 // the column that shows a sort key (0 created, 1 surname, 2 name, 3 kind).
 int HeaderSortCommand(int column);

@@ -431,9 +431,7 @@ void CCorvaneFrame::Protect()
         if (!ok)
             return;
         if (password == confirmation) {
-            doc_->password = password;
-            doc_->protectedFlag = password.empty() ? 0 : 1;
-            doc_->SetModified(true);
+            SetBookPassword(*doc_, password);
             ShowMessage(password.empty() ? IDS_PASSWORD_REMOVED : IDS_PASSWORD_SET, MsgButtons::Ok,
                         MsgIcon::Information);
             return;
@@ -513,10 +511,7 @@ void CCorvaneFrame::ExportGroupToFile()
 
 void CCorvaneFrame::ManageShortcuts()
 {
-    bool any = false;
-    for (const GroupShortcut& s : doc_->shortcuts)
-        any = any || !s.deleted;
-    if (!any) {
+    if (LiveShortcutCount(*doc_) == 0) {
         ShowMessage(Cp("Нет ярлыков для управления!"), MsgButtons::Ok, MsgIcon::Information);
         return;
     }
@@ -575,11 +570,7 @@ bool CCorvaneFrame::OnCommand(int id)
         break;
     case ID_CALENDAR_COPY: CopyCalendar(doc_->calendar, context_.calendarClipboard); break;
     case ID_CALENDAR_PASTE:
-        if (PasteCalendar(context_.calendarClipboard, doc_->calendar) > 0) {
-            doc_->hasCalendar = true;
-            doc_->Notify([](DocumentObserver& o) { o.CalendarChanged(); });
-            doc_->SetModified(true);
-        }
+        PasteCalendarIntoBook(*doc_, context_.calendarClipboard);
         break;
     case ID_MANAGE_SHORTCUTS: ManageShortcuts(); break;
     case ID_VIEW_NAV_PANE:

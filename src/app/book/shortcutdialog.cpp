@@ -1,6 +1,7 @@
 #include "app/book/shortcutdialog.h"
 
 #include "app/common/messages.h"
+#include "book/grouptree.h"
 #include "platform/gui/qtext.h"
 #include "base/text.h"
 
@@ -106,8 +107,7 @@ void CShortcutDialog::OnItemChanged(QTreeWidgetItem* item, int column)
     if (filling_ || column != 0)
         return;
     const size_t i = item->data(0, Qt::UserRole).toULongLong();
-    if (i < doc_->shortcuts.size())
-        doc_->shortcuts[i].name = FromQ(item->text(0));
+    RenameShortcut(*doc_, i, FromQ(item->text(0)));
 }
 
 void CShortcutDialog::OnDelete()
@@ -118,8 +118,7 @@ void CShortcutDialog::OnDelete()
     if (ShowMessage(Cp("Удалить ярлык из списка?"), MsgButtons::YesNoCancel, MsgIcon::Question, 1) != MsgResult::Yes)
         return;
     const size_t i = item->data(0, Qt::UserRole).toULongLong();
-    if (i < doc_->shortcuts.size())
-        doc_->shortcuts[i].deleted = 1;
+    RemoveShortcut(*doc_, i);
     delete item;
     if (list_->topLevelItemCount() > 0)
         list_->setCurrentItem(list_->topLevelItem(0));

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "appcore/settings.h"
-#include "app/main/startrules.h"
+#include "app/main/bookopening.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 // and "create a new book".
 #pragma once
 
-#include "app/main/startrules.h"
+#include "app/main/bookopening.h"
 
 #include <QDialog>
 

@@ -1,10 +1,7 @@
-// The rules the application follows at start-up and when it opens a book,
-// apart from any window: which book to show first, what a later start's
-// command line asks for, the checks before a book is opened, the recent
-// books.
+// The rules the application follows at start-up, apart from any window:
+// which book to show first, what a later start's command line asks for, the
+// password dialog's title and the recent books.
 #pragma once
-
-#include "book/bookfile.h"
 
 #include <functional>
 #include <string>
@@ -34,15 +31,6 @@ StartDecision DecideStart(const StartOptions& options, bool openRecent, const st
 // quote. Empty when nothing remains.
 std::string BookFromCommandLine(const std::string& commandLine);
 
-// The checks before a book is opened: the file exists, its header is a
-// book's (before any password question), and the password when it has one.
-enum class OpenCheck { Ok, Missing, BadHeader, Cancelled };
-// askPassword(title, entered) shows the password dialog; false = cancel.
-using AskPasswordFn = std::function<bool(const std::string& title, std::string& entered)>;
-// Shows the messages itself (through ShowMessage). `fileTitle` is the name
-// shown in the password dialog's title (Windows-1251).
-OpenCheck CheckBookForOpening(const std::string& path, const std::string& fileTitle, const AskPasswordFn& askPassword);
-
 // The title of the password dialog: "Защита документа "name"".
 std::string ProtectTitle(const std::string& name);
 // The file name without its folder, as Windows-1251 text for titles.
@@ -67,12 +55,5 @@ struct BookListItem {
     std::string path;     // full path, native
     std::string sortText; // what it was listed under
 };
-// Every "*.cvb" in the folder, listed under its file name.
-std::vector<BookListItem> ListBooksInFolder(const std::string& folder);
-// Adds the recent books that exist, listed under their stored value.
-void AddRecentBooks(std::vector<BookListItem>& items, const std::vector<std::string>& recent,
-                    const std::function<bool(const std::string&)>& exists);
-// Sorts by the sort text without regard to letter case.
-void SortBookList(std::vector<BookListItem>& items);
 
 } // namespace corvane::app

@@ -50,6 +50,12 @@ private:
     std::vector<std::string> files_;
 };
 
+// What the open-book dialog chose.
+struct OpenBookChoice {
+    enum Action { Nothing, OpenBook, NewBook } action = Nothing;
+    std::string path; // OpenBook: native path
+};
+
 // One item of the open-book dialog's list.
 struct BookListItem {
     std::string path;     // full path, native

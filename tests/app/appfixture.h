@@ -7,6 +7,7 @@
 #include "app/main/corvaneapp.h"
 #include "app/main/mainframe.h"
 #include "app/common/messages.h"
+#include "app/common/testhooks.h"
 #include "app/main/openbookdialog.h"
 #include "support/testsupport.h"
 

@@ -7,12 +7,12 @@
 #include "app/book/contentsview.h"
 #include "app/book/corvaneview.h"
 #include "app/common/messages.h"
+#include "app/common/testhooks.h"
 #include "app/book/navigateview.h"
 #include "platform/gui/qtext.h"
 #include "app/book/shortcutdialog.h"
 #include "book/bookfile.h"
 #include "base/text.h"
-#include "platform/gui/mail.h"
 #include "support/testsupport.h"
 
 #include <QAbstractItemModelTester>
@@ -49,8 +49,9 @@ protected:
     void SetUp() override
     {
         context = std::make_unique<BookContext>();
+        ResetHooks();
         settings().showNavPane = 1;
-        SetMessageHook([this](const MessageRequest& r) {
+        Hooks().message = [this](const MessageRequest& r) {
             asked.push_back(U(r.text));
             defaults.push_back(r.defaultButton);
             if (!answers.empty()) {
@@ -59,23 +60,19 @@ protected:
                 return a;
             }
             return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
-        });
-        SetFilePromptHook([this](FilePromptRequest& r) {
+        };
+        Hooks().filePrompt = [this](FilePromptRequest& r) {
             prompts.push_back(r.path);
             if (promptAnswer.empty())
                 return false;
             r.path = promptAnswer;
             return true;
-        });
+        };
     }
     void TearDown() override
     {
         frames.clear();
-        SetMessageHook({});
-        SetFilePromptHook({});
-        SetProtectPrompt({});
-        SetShortcutDialogHook({});
-        platform::SetMailHook({});
+        ResetHooks();
         context.reset();
     }
 
@@ -254,7 +251,7 @@ TEST_F(BookWindowTest, WorkIsStillThereAfterSaveAndReopenWithAPassword)
     // Protection: a mismatch asks again, then the entries match.
     std::vector<std::pair<std::string, std::string>> entries = {{"abc", "abd"}, {"secret", "secret"}};
     std::vector<std::string> titles;
-    SetProtectPrompt([&](const std::string& title, std::string& p, std::string& c) {
+    Hooks().protect = [&](const std::string& title, std::string& p, std::string& c) {
         titles.push_back(U(title));
         if (entries.empty())
             return false;
@@ -262,7 +259,7 @@ TEST_F(BookWindowTest, WorkIsStillThereAfterSaveAndReopenWithAPassword)
         c = entries.front().second;
         entries.erase(entries.begin());
         return true;
-    });
+    };
     f->OnCommand(ID_PROTECT);
     ASSERT_EQ(titles.size(), 2u);
     EXPECT_EQ(titles[0], "Защита документа \"book.cvb\"");
@@ -866,21 +863,21 @@ TEST_F(BookWindowTest, ShortcutsDialogRenamesAndRemovesAtOnce)
     // The target renamed later: the dialog shows the group's new name.
     f->Tree()->Model()->setData(f->Tree()->Model()->IndexOf(people), QString::fromUtf8("Контакты"), Qt::EditRole);
 
-    SetShortcutDialogHook([&](CShortcutDialog& dialog) {
+    Hooks().shortcutDialog = [&](CShortcutDialog& dialog) {
         QTreeWidget* list = dialog.List();
         ASSERT_EQ(list->topLevelItemCount(), 1);
         EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), "Люди");
         EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "Контакты");
         list->topLevelItem(0)->setText(0, QString::fromUtf8("Мои люди")); // the end of an in-place edit
         dialog.reject(); // Cancel keeps the new name
-    });
+    };
     doc.SetModified(false);
     f->OnCommand(ID_MANAGE_SHORTCUTS);
     EXPECT_EQ(U(doc.shortcuts[0].name), "Мои люди");
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(f->Navigation()->Panel()->Groups()[1].links.back().text.toStdString(), "Мои люди");
 
-    SetShortcutDialogHook([&](CShortcutDialog& dialog) {
+    Hooks().shortcutDialog = [&](CShortcutDialog& dialog) {
         answers = {MsgResult::No};
         dialog.OnDelete();
         EXPECT_EQ(dialog.List()->topLevelItemCount(), 1);
@@ -889,7 +886,7 @@ TEST_F(BookWindowTest, ShortcutsDialogRenamesAndRemovesAtOnce)
         EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
         dialog.OnDelete(); // no selection: nothing
         dialog.OnEdit();
-    });
+    };
     f->OnCommand(ID_MANAGE_SHORTCUTS);
     EXPECT_EQ(asked[0], "Удалить ярлык из списка?");
     EXPECT_EQ(asked.size(), 2u);
@@ -909,11 +906,11 @@ TEST_F(BookWindowTest, MailAttachesAPrivateCopyOfAModifiedBook)
     settings().saveSendMail = 0;
     std::vector<std::string> attached;
     std::string failure;
-    platform::SetMailHook([&](const std::string& path, std::string& error) {
+    app::Hooks().mail = [&](const std::string& path, std::string& error) {
         attached.push_back(path);
         error = failure;
         return failure.empty();
-    });
+    };
     CCorvaneFrame* f = Open(SampleDoc(Cp("Моя книга")));
     f->Doc()->SetModified(true);
     answers = {MsgResult::No}; // do not save first

@@ -94,14 +94,14 @@ TEST_F(StartupTest, MailCopyIsRemovedWhenTheProgramEnds)
     ASSERT_EQ(Frame().BookWindows().size(), 1u);
     app::CBookWindow* window = Frame().BookWindows()[0];
     window->Document().SetModified(true);
-    app::SetMessageHook([](const app::MessageRequest&) { return app::MsgResult::No; }); // do not save first
+    app::Hooks().message = [](const app::MessageRequest&) { return app::MsgResult::No; }; // do not save first
     std::vector<std::string> attached;
-    platform::SetMailHook([&](const std::string& path, std::string&) {
+    app::Hooks().mail = [&](const std::string& path, std::string&) {
         attached.push_back(path);
         return true;
-    });
+    };
     window->OnCommand(app::ID_FILE_SEND_MAIL);
-    platform::SetMailHook({});
+    app::Hooks().mail = {};
     ASSERT_EQ(attached.size(), 1u);
     EXPECT_NE(attached[0], book);
     EXPECT_TRUE(std::filesystem::exists(attached[0]));
@@ -386,11 +386,11 @@ TEST_F(StartupTest, FileOpenCommandUsesTheBookFileDialog)
     WriteSetting("OpenRecent", 0);
     ASSERT_TRUE(Start());
     app::FilePromptRequest seen;
-    app::SetFilePromptHook([&](app::FilePromptRequest& request) {
+    app::Hooks().filePrompt = [&](app::FilePromptRequest& request) {
         seen = request;
         request.path = book;
         return true;
-    });
+    };
     Frame().ExecuteCommand(app::ID_FILE_OPEN);
     EXPECT_TRUE(seen.open);
     EXPECT_EQ(seen.title, Cp("Открыть файл..."));

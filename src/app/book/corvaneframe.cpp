@@ -6,6 +6,7 @@
 #include "app/book/corvaneview.h"
 #include "app/main/mainframe.h"
 #include "app/common/messages.h"
+#include "app/common/testhooks.h"
 #include "app/book/navigateview.h"
 #include "app/book/protectdialog.h"
 #include "platform/gui/qtext.h"
@@ -28,19 +29,6 @@
 namespace corvane::app {
 
 namespace {
-
-ProtectPrompt& ProtectHook()
-{
-    static ProtectPrompt hook;
-    return hook;
-}
-
-ShortcutDialogHook& DialogHook()
-{
-    static ShortcutDialogHook hook;
-    return hook;
-}
-
 
 // Commands whose windows are not in the program yet: shown, disabled.
 bool IsLaterCommand(int id)
@@ -95,9 +83,6 @@ bool ShowsCheckMark(int id)
 }
 
 } // namespace
-
-void SetProtectPrompt(ProtectPrompt prompt) { ProtectHook() = std::move(prompt); }
-void SetShortcutDialogHook(ShortcutDialogHook hook) { DialogHook() = std::move(hook); }
 
 bool HasFile(const CCorvaneDoc& doc) { return doc.serialized && !doc.PathName().empty(); }
 
@@ -406,7 +391,7 @@ void CCorvaneFrame::SendByMail()
         }
     }
     std::string error;
-    if (!platform::SendMailWithAttachment(attachment, error))
+    if (!(Hooks().mail ? Hooks().mail(attachment, error) : platform::SendMailWithAttachment(attachment, error)))
         ShowMessage(Cp("Не удалось запустить почтовую программу.\n") + Utf8ToCp1251(error) +
                         Cp("\n\nФайл книги можно приложить к письму вручную: ") + Utf8ToCp1251(attachment),
                     MsgButtons::Ok, MsgIcon::Error);
@@ -418,8 +403,8 @@ void CCorvaneFrame::Protect()
     for (;;) {
         std::string password, confirmation;
         bool ok = false;
-        if (ProtectHook()) {
-            ok = ProtectHook()(title, password, confirmation);
+        if (Hooks().protect) {
+            ok = Hooks().protect(title, password, confirmation);
         } else {
             CProtectDialog dialog(DialogParent());
             dialog.title = title;
@@ -517,8 +502,8 @@ void CCorvaneFrame::ManageShortcuts()
     }
     {
         CShortcutDialog dialog(doc_.get(), DialogParent());
-        if (DialogHook())
-            DialogHook()(dialog);
+        if (Hooks().shortcutDialog)
+            Hooks().shortcutDialog(dialog);
         else
             dialog.exec();
     }

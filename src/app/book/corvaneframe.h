@@ -32,14 +32,6 @@ std::string ProposedFileName(const CCorvaneDoc& doc);
 // Whether the book has been read from or written to a file.
 bool HasFile(const CCorvaneDoc& doc);
 
-// The password dialog with confirmation; tests replace it. Returns false
-// when the user closed it.
-using ProtectPrompt = std::function<bool(const std::string& title, std::string& password, std::string& confirmation)>;
-void SetProtectPrompt(ProtectPrompt prompt);
-// Runs the shortcuts dialog; tests replace the modal run with their steps.
-using ShortcutDialogHook = std::function<void(CShortcutDialog&)>;
-void SetShortcutDialogHook(ShortcutDialogHook hook);
-
 class CCorvaneFrame : public CBookWindow, public DocumentObserver {
     Q_OBJECT
 public:

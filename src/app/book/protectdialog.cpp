@@ -1,5 +1,7 @@
 #include "app/book/protectdialog.h"
 
+#include "app/common/testhooks.h"
+
 #include "app/common/icons.h"
 #include "app/common/messages.h"
 #include "platform/gui/qtext.h"
@@ -65,20 +67,10 @@ void CProtectDialog::accept()
     QDialog::accept();
 }
 
-namespace {
-
-PasswordHook& Hook()
-{
-    static PasswordHook hook;
-    return hook;
-}
-
-} // namespace
-
 bool AskBookPassword(const std::string& title, std::string& entered)
 {
-    if (Hook())
-        return Hook()(title, entered);
+    if (Hooks().password)
+        return Hooks().password(title, entered);
     CProtectDialog dialog(DialogParent());
     dialog.title = title;
     dialog.confirmationEnabled = false;
@@ -86,11 +78,6 @@ bool AskBookPassword(const std::string& title, std::string& entered)
         return false;
     entered = dialog.password;
     return true;
-}
-
-void SetPasswordHook(PasswordHook hook)
-{
-    Hook() = std::move(hook);
 }
 
 } // namespace corvane::app

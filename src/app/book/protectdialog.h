@@ -42,9 +42,7 @@ private:
 };
 
 // Asks for a book's password (the dialog without confirmation). False when
-// the user cancelled. Tests replace the dialog with a hook.
+// the user cancelled. Tests answer through Hooks().password.
 bool AskBookPassword(const std::string& title, std::string& entered);
-using PasswordHook = std::function<bool(const std::string& title, std::string& entered)>;
-void SetPasswordHook(PasswordHook hook);
 
 } // namespace corvane::app

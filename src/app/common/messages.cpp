@@ -1,5 +1,7 @@
 #include "app/common/messages.h"
 
+#include "app/common/testhooks.h"
+
 #include "platform/gui/qtext.h"
 #include "base/strings.h"
 
@@ -11,18 +13,6 @@
 
 namespace corvane::app {
 namespace {
-
-MessageHook& Hook()
-{
-    static MessageHook hook;
-    return hook;
-}
-
-FilePromptHook& PromptHook()
-{
-    static FilePromptHook hook;
-    return hook;
-}
 
 QPointer<QWidget>& Parent()
 {
@@ -115,19 +105,14 @@ MsgResult ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon)
 MsgResult ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon, int defaultButton)
 {
     const MessageRequest request {text, buttons, icon, defaultButton};
-    if (Hook())
-        return Hook()(request);
+    if (Hooks().message)
+        return Hooks().message(request);
     return RunBox(request);
 }
 
 MsgResult ShowMessage(int stringId, MsgButtons buttons, MsgIcon icon)
 {
     return ShowMessage(Str(stringId), buttons, icon);
-}
-
-void SetMessageHook(MessageHook hook)
-{
-    Hook() = std::move(hook);
 }
 
 bool DoPromptFileName(std::string& path, int titleId, unsigned flags, bool open)
@@ -138,16 +123,11 @@ bool DoPromptFileName(std::string& path, int titleId, unsigned flags, bool open)
 bool DoPromptFileName(std::string& path, const std::string& title, unsigned flags, bool open)
 {
     FilePromptRequest request {path, title, flags, open};
-    const bool confirmed = PromptHook() ? PromptHook()(request) : RunFileDialog(request);
+    const bool confirmed = Hooks().filePrompt ? Hooks().filePrompt(request) : RunFileDialog(request);
     if (!confirmed)
         return false;
     path = open ? request.path : WithDefaultExtension(request.path);
     return true;
-}
-
-void SetFilePromptHook(FilePromptHook hook)
-{
-    PromptHook() = std::move(hook);
 }
 
 std::string WithDefaultExtension(const std::string& path)

@@ -1,5 +1,5 @@
 // Every message box and every file-name prompt of the program goes through
-// these helpers. Tests install hooks that script the answers.
+// these helpers. Tests answer them through the hooks (app/common/testhooks.h).
 #pragma once
 
 #include <functional>
@@ -29,10 +29,6 @@ MsgResult ShowMessage(int stringId, MsgButtons buttons = MsgButtons::Ok, MsgIcon
 // The same with another button than the first as the default one.
 MsgResult ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon, int defaultButton);
 
-using MessageHook = std::function<MsgResult(const MessageRequest&)>;
-// Replaces the message box (an empty hook restores it).
-void SetMessageHook(MessageHook hook);
-
 // The book file dialog: filters "Книги Corvane (*.cvb)" and "Все файлы (*.*)",
 // default extension "cvb". `path` holds the proposed name on entry and the
 // chosen file (native path) when the user confirmed.
@@ -49,10 +45,6 @@ struct FilePromptRequest {
 };
 bool DoPromptFileName(std::string& path, int titleId, unsigned flags, bool open);
 bool DoPromptFileName(std::string& path, const std::string& title, unsigned flags, bool open);
-
-// Answers with the chosen path or nothing (cancel).
-using FilePromptHook = std::function<bool(FilePromptRequest&)>;
-void SetFilePromptHook(FilePromptHook hook);
 
 // Appends the default extension when the name has none.
 std::string WithDefaultExtension(const std::string& path);

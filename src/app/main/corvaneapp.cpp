@@ -1,6 +1,7 @@
 #include "app/main/corvaneapp.h"
 
 #include "app/book/bookwindow.h"
+#include "app/common/testhooks.h"
 #include "app/main/commands.h"
 #include "app/common/icons.h"
 #include "app/main/mainframe.h"
@@ -143,7 +144,7 @@ bool CCorvaneApp::InitInstance(const StartOptions& options)
     if (options.quitWhenShown) {
         // A timing run: nobody is there to answer. Questions get the answer
         // that changes nothing, passwords are not given.
-        SetMessageHook([](const MessageRequest& request) {
+        Hooks().message = [](const MessageRequest& request) {
             switch (request.buttons) {
             case MsgButtons::Ok: return MsgResult::Ok;
             case MsgButtons::OkCancel: return MsgResult::Cancel;
@@ -151,8 +152,8 @@ bool CCorvaneApp::InitInstance(const StartOptions& options)
             case MsgButtons::YesNoCancel: return MsgResult::No;
             }
             return MsgResult::Cancel;
-        });
-        SetPasswordHook([](const std::string&, std::string&) { return false; });
+        };
+        Hooks().password = [](const std::string&, std::string&) { return false; };
     }
     // No operating-system version check here: see platform/gui/shell.h.
     platform::RegisterFileType();

@@ -1,5 +1,7 @@
 #include "app/main/openbookdialog.h"
 
+#include "app/common/testhooks.h"
+
 #include "app/common/icons.h"
 #include "app/common/messages.h"
 #include "platform/gui/qtext.h"
@@ -19,11 +21,6 @@ namespace {
 
 constexpr int kSortTextRole = Qt::UserRole + 1;
 
-OpenBookDialogHook& Hook()
-{
-    static OpenBookDialogHook hook;
-    return hook;
-}
 
 bool FileExists(const std::string& path)
 {
@@ -125,16 +122,11 @@ void COpenBookDialog::OnBrowse()
 
 OpenBookChoice RunOpenBookDialog(const std::vector<std::string>& recentFiles)
 {
-    if (Hook())
-        return Hook()(recentFiles);
+    if (Hooks().openBookDialog)
+        return Hooks().openBookDialog(recentFiles);
     COpenBookDialog dialog(recentFiles, DialogParent());
     dialog.exec();
     return dialog.Choice();
-}
-
-void SetOpenBookDialogHook(OpenBookDialogHook hook)
-{
-    Hook() = std::move(hook);
 }
 
 } // namespace corvane::app

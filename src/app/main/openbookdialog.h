@@ -16,11 +16,6 @@ class QListWidgetItem;
 
 namespace corvane::app {
 
-struct OpenBookChoice {
-    enum Action { Nothing, OpenBook, NewBook } action = Nothing;
-    std::string path; // OpenBook: native path
-};
-
 class COpenBookDialog : public QDialog {
     Q_OBJECT
 public:
@@ -48,7 +43,5 @@ private:
 
 // Runs the dialog modally and returns what the user chose. Tests replace it.
 OpenBookChoice RunOpenBookDialog(const std::vector<std::string>& recentFiles);
-using OpenBookDialogHook = std::function<OpenBookChoice(const std::vector<std::string>& recentFiles)>;
-void SetOpenBookDialogHook(OpenBookDialogHook hook);
 
 } // namespace corvane::app

@@ -380,6 +380,30 @@ TEST_F(BookWindowTest, LaterCommandsStayVisibleButDisabledAndDoNothing)
     EXPECT_FALSE(f->Doc()->IsModified());
 }
 
+TEST_F(BookWindowTest, EveryBookCommandOfTheTableHasItsEntryInTheWindow)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    size_t bookCommands = 0;
+    for (const CommandDef& def : Commands()) {
+        CommandState state;
+        const bool handled = f->UpdateCommand(def.id, state);
+        if (def.owner == CommandOwner::Frame)
+            continue;
+        EXPECT_TRUE(handled) << def.id;
+        if (def.owner == CommandOwner::Later)
+            EXPECT_FALSE(state.enabled) << def.id;
+        else
+            ++bookCommands;
+    }
+    EXPECT_GT(bookCommands, 30u);
+    // The ids of the shortcuts go to the window too; others do not.
+    CommandState state;
+    EXPECT_TRUE(f->UpdateCommand(ID_SHORTCUT_FIRST, state));
+    EXPECT_TRUE(f->UpdateCommand(ID_SHORTCUT_LAST, state));
+    EXPECT_FALSE(f->UpdateCommand(ID_SHORTCUT_LAST + 1, state));
+    EXPECT_FALSE(f->OnCommand(ID_FILE_NEW));
+}
+
 TEST_F(BookWindowTest, PropertiesGoToTheBookTheRecordOrTheGroup)
 {
     CCorvaneFrame* f = Open(SampleDoc());
@@ -1134,14 +1158,14 @@ TEST_F(BookWindowTest, HeaderClicksSortThroughTheSortCommandsWithArrowAndCheckMa
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
     click(ColType); // another key, the same direction
-    EXPECT_EQ(f->Contents()->sortKey, 3);
+    EXPECT_EQ(f->Contents()->sortKey, RecordSortKey::Kind);
     EXPECT_TRUE(checked(ID_SORT_BY_TYPE));
     EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColType));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(Headings(f), (std::vector<std::string> {"Сайт", "Заметка", "АО Ромашка", "Иванов"}));
 
     click(ColPhone); // no sort command for phones: nothing changes
-    EXPECT_EQ(f->Contents()->sortKey, 3);
+    EXPECT_EQ(f->Contents()->sortKey, RecordSortKey::Kind);
     EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColType));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 

@@ -3,6 +3,7 @@
 // carries out, the Esc rule and the question before it closes.
 #pragma once
 
+#include "app/common/commandmap.h"
 #include "book/document.h"
 #include "exchange/backup.h"
 
@@ -13,11 +14,6 @@
 namespace corvane::app {
 
 class CMainFrame;
-
-struct CommandState {
-    bool enabled = false;
-    bool checked = false;
-};
 
 class CBookWindow : public QWidget {
     Q_OBJECT

@@ -189,25 +189,31 @@ int TypicalColumnWidth(int column, const QFontMetrics& cells, const QFontMetrics
     return std::max(content, std::min(title, content * 5 / 4));
 }
 
-int HeaderSortCommand(int column)
+const std::vector<SortCommand>& SortCommands()
 {
-    switch (column) {
-    case ColType: return ID_SORT_BY_TYPE;
-    case ColHeading: return ID_SORT_BY_SURNAME;
-    case ColName: return ID_SORT_BY_NAME;
-    case ColCreated: return ID_SORT_BY_DATE;
-    default: return 0;
-    }
+    static const std::vector<SortCommand> commands {
+        {ID_SORT_BY_DATE, RecordSortKey::Created, ColCreated},
+        {ID_SORT_BY_SURNAME, RecordSortKey::Surname, ColHeading},
+        {ID_SORT_BY_NAME, RecordSortKey::Name, ColName},
+        {ID_SORT_BY_TYPE, RecordSortKey::Kind, ColType},
+    };
+    return commands;
 }
 
-int SortKeyColumn(int sortKey)
+int HeaderSortCommand(int column)
 {
-    switch (sortKey) {
-    case 0: return ColCreated;
-    case 1: return ColHeading;
-    case 2: return ColName;
-    default: return ColType;
-    }
+    for (const SortCommand& s : SortCommands())
+        if (s.column == column)
+            return s.command;
+    return 0;
+}
+
+int SortKeyColumn(RecordSortKey key)
+{
+    for (const SortCommand& s : SortCommands())
+        if (s.key == key)
+            return s.column;
+    return ColType;
 }
 
 size_t DropRecordsOnGroup(const DragRecords& drag, CCorvaneDoc& targetDoc, BookGroup& target, bool move)
@@ -739,7 +745,7 @@ void CContentsView::ShowGroup(BookGroup* group, int32_t selectId)
     }
     setCurrentWidget(list_);
     if (group)
-        SortGroupRecords(*doc_, *group, RecordSortKey(sortKey),
+        SortGroupRecords(*doc_, *group, sortKey,
                          sortAscending ? SortDirection::Ascending : SortDirection::Descending);
     model_->SetGroup(group);
     if (model_->rowCount() == 0)
@@ -865,6 +871,50 @@ void CContentsView::RecordAction(int command)
     }
     default: break;
     }
+}
+
+void CContentsView::AddCommands(CommandMap& commands)
+{
+    const auto selected = [this] { return frame_->SelectedGroup(); };
+    for (const SortCommand& s : SortCommands())
+        commands.Add(
+            s.command,
+            [this, selected, key = s.key] {
+                sortKey = key;
+                ShowGroup(selected());
+            },
+            [this, key = s.key] { return CommandState {true, sortKey == key}; });
+    commands.Add(
+        ID_SORT_ASCENDING,
+        [this, selected] {
+            sortAscending = true;
+            ShowGroup(selected());
+        },
+        [this] { return CommandState {true, sortAscending}; });
+    commands.Add(
+        ID_SORT_DESCENDING,
+        [this, selected] {
+            sortAscending = false;
+            ShowGroup(selected());
+        },
+        [this] { return CommandState {true, !sortAscending}; });
+    commands.Add(
+        ID_SORT_TOGGLE,
+        [this, selected] {
+            sortAscending = !sortAscending;
+            ShowGroup(selected());
+        },
+        [selected] {
+            const BookGroup* g = selected();
+            return CommandState {g && g->parent && g->type != GroupType::RtfNote, false};
+        });
+    for (int id : {ID_RECORD_ICQ, ID_RECORD_MAIL, ID_RECORD_PAGE, ID_RECORD_DIAL})
+        commands.Add(
+            id, [this, id] { RecordAction(id); },
+            [selected] {
+                const BookGroup* g = selected();
+                return CommandState {!(g && g->type == GroupType::RtfNote), false};
+            });
 }
 
 } // namespace corvane::app

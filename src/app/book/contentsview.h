@@ -5,10 +5,12 @@
 #pragma once
 
 #include "app/book/bookcontext.h"
+#include "app/common/commandmap.h"
 #include "appcore/recordcolumns.h"
 #include "appcore/settings.h"
 #include "book/document.h"
 #include "records/recordactions.h"
+#include "records/recordops.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -33,10 +35,17 @@ QString ColumnHeader(int column);
 // date, an e-mail address) and its header, in the list's font; 0 for the
 // surname column, which takes the spare width.
 int TypicalColumnWidth(int column, const QFontMetrics& cells, const QFontMetrics& header);
+// The sort commands: the key each sets and the column that shows it.
+struct SortCommand {
+    int command;
+    RecordSortKey key;
+    int column;
+};
+const std::vector<SortCommand>& SortCommands();
 // The sort command of a column's header (0 when the column has none), and
-// the column that shows a sort key (0 created, 1 surname, 2 name, 3 kind).
+// the column that shows a sort key.
 int HeaderSortCommand(int column);
-int SortKeyColumn(int sortKey);
+int SortKeyColumn(RecordSortKey key);
 
 enum RecordRoles : int {
     PreviewRole = Qt::UserRole + 1, // the preview text under the row
@@ -141,8 +150,11 @@ public:
     void ShowGroup(BookGroup* group, int32_t selectId = kFirstRow);
     bool HasFocus() const;
 
-    int sortKey = 1;       // 0 created, 1 surname, 2 name, 3 kind
-    int sortAscending = 1; // 1 ascending, 0 descending
+    RecordSortKey sortKey = RecordSortKey::Surname;
+    bool sortAscending = true;
+
+    // Adds the list's commands (sorting, the record actions) to its window's.
+    void AddCommands(CommandMap& commands);
 
     // Record operations on the selection.
     std::vector<size_t> SelectedPositions() const { return list_->SelectedPositions(); }

@@ -24,47 +24,12 @@
 #include <QLineEdit>
 #include <QSplitter>
 
+#include <algorithm>
 #include <fstream>
 
 namespace corvane::app {
 
 namespace {
-
-// Commands whose windows are not in the program yet: shown, disabled.
-bool IsLaterCommand(int id)
-{
-    switch (id) {
-    case ID_SEARCH_FILE:
-    case ID_FILE_PRINT:
-    case ID_BOOK_PROPERTIES:
-    case ID_OPEN_BROWSER:
-    case ID_EDIT_UNDO:
-    case ID_EDIT_REDO:
-    case ID_SEARCH_IN_GROUP:
-    case ID_FILE_CATALOGUE:
-    case ID_FAVOURITES_IMPORT:
-    case ID_FAVOURITES_EXPORT:
-    case ID_BOOKMARKS_IMPORT:
-    case ID_FILTER_EXPORT_HTML:
-    case ID_CSV_EXPORT:
-    case ID_CSV_IMPORT:
-    case ID_GROUP_PROPERTIES:
-    case ID_RECORDS:
-    case ID_ADD_PERSON:
-    case ID_ADD_COMPANY:
-    case ID_ADD_NOTE:
-    case ID_ADD_LINK:
-    case ID_RECORD_PROPERTIES:
-    case ID_CALENDAR:
-    case ID_DIARY:
-    case ID_TODAY:
-    case ID_INSERT_DATE_TIME:
-    case ID_FORMAT_FONT:
-        return true;
-    default:
-        return id >= ID_FORMAT_BOLD && id <= ID_FORMAT_FONT_SIZE;
-    }
-}
 
 // Commands whose items show a check mark for their state, in every menu.
 bool ShowsCheckMark(int id)
@@ -133,6 +98,9 @@ CCorvaneFrame::CCorvaneFrame(BookContext& context, std::unique_ptr<CCorvaneDoc> 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);
 
+    AddCommands();
+    contents_->AddCommands(commands_);
+
     connect(tree_, &CCorvaneView::groupSelected, this, &CCorvaneFrame::OnGroupSelected);
     connect(nav_, &CNavigateView::command, this, &CCorvaneFrame::RunCommand);
     connect(nav_, &CNavigateView::focusToTree, this, [this] { tree_->setFocus(); });
@@ -163,7 +131,7 @@ CCorvaneFrame::~CCorvaneFrame()
 
 bool CCorvaneFrame::NavigationShown() const { return !nav_->isHidden(); }
 
-BookGroup* CCorvaneFrame::Selected() const
+BookGroup* CCorvaneFrame::SelectedGroup() const
 {
     BookGroup* g = tree_->SelectedGroup();
     return g ? g : doc_->CurrentGroup();
@@ -188,7 +156,7 @@ void CCorvaneFrame::OnGroupSelected(BookGroup* group)
 
 void CCorvaneFrame::RefreshRecords()
 {
-    BookGroup* g = Selected();
+    BookGroup* g = SelectedGroup();
     const BookRecord* first = contents_->FirstSelected();
     contents_->ShowGroup(g, first ? first->id : CContentsView::kFirstRow);
 }
@@ -197,7 +165,7 @@ void CCorvaneFrame::RefillNavigation()
 {
     if (nav_->isHidden())
         return;
-    if (BookGroup* g = Selected())
+    if (BookGroup* g = SelectedGroup())
         nav_->Refill(*doc_, *g);
     CommandsUpdated();
 }
@@ -427,7 +395,7 @@ void CCorvaneFrame::Protect()
 
 PropertiesTarget CCorvaneFrame::PropertiesRoute() const
 {
-    BookGroup* g = Selected();
+    BookGroup* g = SelectedGroup();
     if (!g || !g->parent)
         return PropertiesTarget::Book;
     const QWidget* f = QApplication::focusWidget();
@@ -479,7 +447,7 @@ void CCorvaneFrame::EditCommand(int id)
 
 void CCorvaneFrame::ExportGroupToFile()
 {
-    BookGroup* g = Selected();
+    BookGroup* g = SelectedGroup();
     if (!g)
         return;
     if (!g->parent) {
@@ -516,109 +484,14 @@ bool CCorvaneFrame::OnCommand(int id)
     CommandState state;
     if (!UpdateCommand(id, state))
         return false;
+    // The save of a modified book on the timer runs whatever the state says:
+    // it checks for itself.
     if (!state.enabled && id != ID_SAVE_DOC)
         return true;
-    BookGroup* g = Selected();
-    CBoxQuestions questions;
-    if (id >= ID_SHORTCUT_FIRST && id <= ID_SHORTCUT_LAST) {
-        const size_t n = size_t(id - ID_SHORTCUT_FIRST);
-        if (n < doc_->shortcuts.size() && !doc_->shortcuts[n].deleted &&
-            ContainsGroup(*doc_, doc_->shortcuts[n].target)) {
-            tree_->SelectGroup(doc_->shortcuts[n].target);
-            tree_->expand(tree_->Model()->IndexOf(doc_->shortcuts[n].target));
-        }
-        return true;
-    }
-    switch (id) {
-    case ID_FILE_SAVE: Save(false); break;
-    case ID_FILE_SAVE_AS: Save(true); break;
-    case ID_SAVE_DOC: SilentSave(); break;
-    case ID_FILE_SEND_MAIL: SendByMail(); break;
-    case ID_PROTECT: Protect(); break;
-    case ID_EDIT_CUT:
-    case ID_EDIT_COPY:
-    case ID_EDIT_PASTE:
-    case ID_EDIT_CLEAR:
-    case ID_EDIT_SELECT_ALL: EditCommand(id); break;
-    case ID_EMPTY_TRASH:
-        if (EmptyTrash(*doc_, questions, &context_.groupClipboard)) {
-            tree_->SyncSelection();
-            contents_->ShowGroup(doc_->CurrentGroup());
-        }
-        break;
-    case ID_GROUP_COPY: CopyGroupToClipboard(context_.groupClipboard, *doc_, *g); break;
-    case ID_GROUP_PASTE:
-        if (BookGroup* copy = PasteGroup(context_.groupClipboard, *doc_, g)) {
-            tree_->expand(tree_->Model()->IndexOf(g));
-            tree_->SelectGroup(copy);
-        }
-        break;
-    case ID_CALENDAR_COPY: CopyCalendar(doc_->calendar, context_.calendarClipboard); break;
-    case ID_CALENDAR_PASTE:
-        PasteCalendarIntoBook(*doc_, context_.calendarClipboard);
-        break;
-    case ID_MANAGE_SHORTCUTS: ManageShortcuts(); break;
-    case ID_VIEW_NAV_PANE:
-        if (nav_->isHidden()) {
-            nav_->show();
-            RefillNavigation();
-        } else {
-            nav_->hide();
-        }
-        break;
-    case ID_SORT_BY_DATE:
-    case ID_SORT_BY_SURNAME:
-    case ID_SORT_BY_NAME:
-    case ID_SORT_BY_TYPE:
-        contents_->sortKey = id == ID_SORT_BY_DATE ? 0 : id == ID_SORT_BY_SURNAME ? 1 : id == ID_SORT_BY_NAME ? 2 : 3;
-        contents_->ShowGroup(g);
-        break;
-    case ID_SORT_ASCENDING:
-    case ID_SORT_DESCENDING:
-    case ID_SORT_TOGGLE:
-        contents_->sortAscending =
-            id == ID_SORT_ASCENDING ? 1 : id == ID_SORT_DESCENDING ? 0 : 1 - contents_->sortAscending;
-        contents_->ShowGroup(g);
-        break;
-    case ID_ADD_GROUP:
-    case ID_ADD_RTF_GROUP:
-        if (BookGroup* added = id == ID_ADD_GROUP ? AddNewGroup(*doc_, g) : AddNewRtfGroup(*doc_, g)) {
-            tree_->SelectGroup(added);
-            tree_->EditSelected();
-        }
-        break;
-    case ID_RENAME_GROUP: tree_->EditSelected(); break;
-    case ID_DELETE_GROUP:
-        if (DeleteGroup(*doc_, *g, context_.CurrentDeleteSettings(), questions, &context_.groupClipboard))
-            tree_->SyncSelection();
-        break;
-    case ID_ADD_SHORTCUT:
-        if (CreateShortcut(*doc_, *g))
-            RefillNavigation();
-        break;
-    case ID_ASSIGN_NOTES: AssignSpecialGroup(*doc_, *g, SpecialSlot::Notes); break;
-    case ID_ASSIGN_FAVOURITES: AssignSpecialGroup(*doc_, *g, SpecialSlot::Favourites); break;
-    case ID_ASSIGN_ARCHIVE: AssignSpecialGroup(*doc_, *g, SpecialSlot::Archive); break;
-    case ID_ASSIGN_FAMILY: AssignSpecialGroup(*doc_, *g, SpecialSlot::Family); break;
-    case ID_GOTO_NOTES:
-    case ID_GOTO_FAVOURITES:
-    case ID_GOTO_ARCHIVE:
-    case ID_GOTO_FAMILY: {
-        const SpecialSlot slot = id == ID_GOTO_NOTES       ? SpecialSlot::Notes
-                                 : id == ID_GOTO_FAVOURITES ? SpecialSlot::Favourites
-                                 : id == ID_GOTO_ARCHIVE    ? SpecialSlot::Archive
-                                                            : SpecialSlot::Family;
-        tree_->SelectGroup(doc_->Slot(slot));
-        break;
-    }
-    case ID_EXPORT_GROUP: ExportGroupToFile(); break;
-    case ID_RECORD_ICQ:
-    case ID_RECORD_MAIL:
-    case ID_RECORD_PAGE:
-    case ID_RECORD_DIAL: contents_->RecordAction(id); break;
-    default: break;
-    }
-    if (g && g != Selected())
+    BookGroup* g = SelectedGroup();
+    commands_.Run(id);
+    const bool shortcut = id >= ID_SHORTCUT_FIRST && id <= ID_SHORTCUT_LAST;
+    if (!shortcut && g && g != SelectedGroup())
         RefillNavigation();
     return true;
 }
@@ -626,91 +499,163 @@ bool CCorvaneFrame::OnCommand(int id)
 bool CCorvaneFrame::UpdateCommand(int id, CommandState& state) const
 {
     state = {};
-    BookGroup* g = Selected();
+    if (const CommandDef* def = FindCommand(id); def && def->owner == CommandOwner::Later)
+        return true; // handled here, disabled until its window exists
+    return commands_.Update(id, state);
+}
+
+void CCorvaneFrame::AddCommands()
+{
+    CommandMap& c = commands_;
+    const auto enabledIf = [](bool enabled) { return CommandState {enabled, false}; };
+    const auto notRoot = [this, enabledIf] {
+        const BookGroup* g = SelectedGroup();
+        return enabledIf(g && g->parent);
+    };
+
+    // The book.
+    c.Add(ID_FILE_SAVE, [this] { Save(false); });
+    c.Add(ID_FILE_SAVE_AS, [this] { Save(true); });
+    c.Add(ID_SAVE_DOC, [this] { SilentSave(); }, [this, enabledIf] { return enabledIf(doc_->IsModified()); });
+    c.Add(ID_FILE_SEND_MAIL, [this] { SendByMail(); });
+    c.Add(ID_PROTECT, [this] { Protect(); });
+    c.Add(ID_EXPORT_GROUP, [this] { ExportGroupToFile(); });
+    c.Add(
+        ID_VIEW_NAV_PANE,
+        [this] {
+            if (nav_->isHidden()) {
+                nav_->show();
+                RefillNavigation();
+            } else {
+                nav_->hide();
+            }
+        },
+        [this] { return CommandState {true, !nav_->isHidden()}; });
+
+    // Editing: the group label being edited, else the records list.
+    for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_SELECT_ALL})
+        c.Add(id, [this, id] { EditCommand(id); }, [this, id] { return EditState(id); });
+
+    // Groups.
+    c.Add(ID_ADD_GROUP, [this] { AddGroupAndEdit(false); });
+    c.Add(ID_ADD_RTF_GROUP, [this] { AddGroupAndEdit(true); });
+    c.Add(ID_RENAME_GROUP, [this] { tree_->EditSelected(); }, notRoot);
+    c.Add(
+        ID_DELETE_GROUP,
+        [this] {
+            CBoxQuestions questions;
+            if (DeleteGroup(*doc_, *SelectedGroup(), context_.CurrentDeleteSettings(), questions,
+                            &context_.groupClipboard))
+                tree_->SyncSelection();
+        },
+        notRoot);
+    c.Add(ID_GROUP_COPY, [this] { CopyGroupToClipboard(context_.groupClipboard, *doc_, *SelectedGroup()); }, notRoot);
+    c.Add(
+        ID_GROUP_PASTE,
+        [this] {
+            BookGroup* g = SelectedGroup();
+            if (BookGroup* copy = PasteGroup(context_.groupClipboard, *doc_, g)) {
+                tree_->expand(tree_->Model()->IndexOf(g));
+                tree_->SelectGroup(copy);
+            }
+        },
+        [this, enabledIf] { return enabledIf(CanPasteGroup(context_.groupClipboard)); });
+    c.Add(
+        ID_EMPTY_TRASH,
+        [this] {
+            CBoxQuestions questions;
+            if (EmptyTrash(*doc_, questions, &context_.groupClipboard)) {
+                tree_->SyncSelection();
+                contents_->ShowGroup(doc_->CurrentGroup());
+            }
+        },
+        [this, enabledIf] { return enabledIf(doc_->Slot(SpecialSlot::Trash) != nullptr); });
+
+    // The special groups: assigning and going to them.
+    struct Special {
+        int assign;
+        int go;
+        SpecialSlot slot;
+    };
+    const Special specials[] = {
+        {ID_ASSIGN_NOTES, ID_GOTO_NOTES, SpecialSlot::Notes},
+        {ID_ASSIGN_FAVOURITES, ID_GOTO_FAVOURITES, SpecialSlot::Favourites},
+        {ID_ASSIGN_ARCHIVE, ID_GOTO_ARCHIVE, SpecialSlot::Archive},
+        {ID_ASSIGN_FAMILY, ID_GOTO_FAMILY, SpecialSlot::Family},
+    };
+    for (const Special& special : specials) {
+        const SpecialSlot slot = special.slot;
+        c.Add(
+            special.assign, [this, slot] { AssignSpecialGroup(*doc_, *SelectedGroup(), slot); },
+            [this, enabledIf] {
+                const BookGroup* g = SelectedGroup();
+                return enabledIf(g && CanAssignSpecial(*doc_, *g));
+            });
+        c.Add(
+            special.go, [this, slot] { tree_->SelectGroup(doc_->Slot(slot)); },
+            [this, slot, enabledIf] { return enabledIf(doc_->Slot(slot) != nullptr); });
+    }
+
+    // Shortcuts.
+    c.Add(ID_MANAGE_SHORTCUTS, [this] { ManageShortcuts(); });
+    c.Add(ID_ADD_SHORTCUT, [this] {
+        if (CreateShortcut(*doc_, *SelectedGroup()))
+            RefillNavigation();
+    });
+    for (int id = ID_SHORTCUT_FIRST; id <= ID_SHORTCUT_LAST; ++id)
+        c.Add(id, [this, id] { GoToShortcut(size_t(id - ID_SHORTCUT_FIRST)); });
+
+    // The calendar.
+    c.Add(
+        ID_CALENDAR_COPY, [this] { CopyCalendar(doc_->calendar, context_.calendarClipboard); },
+        [this, enabledIf] { return enabledIf(doc_->calendar.LiveCount() > 0); });
+    c.Add(
+        ID_CALENDAR_PASTE, [this] { PasteCalendarIntoBook(*doc_, context_.calendarClipboard); },
+        [this, enabledIf] {
+            const auto& copied = context_.calendarClipboard;
+            return enabledIf(
+                std::any_of(copied.begin(), copied.end(), [](const CalendarEntry& e) { return !e.deleted; }));
+        });
+}
+
+CommandState CCorvaneFrame::EditState(int id) const
+{
+    CommandState state;
+    const BookGroup* g = SelectedGroup();
     const bool root = !g || !g->parent;
     const bool rtf = g && g->type == GroupType::RtfNote;
-    const bool trash = g && g->type == GroupType::Trash;
     const bool editing = tree_->IsEditingLabel();
-    if (id >= ID_SHORTCUT_FIRST && id <= ID_SHORTCUT_LAST) {
-        state.enabled = true;
-        return true;
-    }
-    if (IsLaterCommand(id))
-        return true; // handled here, disabled until its window exists
-    switch (id) {
-    case ID_FILE_SAVE:
-    case ID_FILE_SAVE_AS:
-    case ID_FILE_SEND_MAIL:
-    case ID_PROTECT:
-    case ID_MANAGE_SHORTCUTS:
-    case ID_ADD_GROUP:
-    case ID_ADD_RTF_GROUP:
-    case ID_EXPORT_GROUP:
-    case ID_ADD_SHORTCUT: state.enabled = true; return true;
-    case ID_SAVE_DOC: state.enabled = doc_->IsModified(); return true;
-    case ID_EDIT_CUT:
-    case ID_EDIT_COPY:
-    case ID_EDIT_CLEAR:
-    case ID_EDIT_SELECT_ALL: {
-        if (editing) {
-            auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            state.enabled = edit && (id == ID_EDIT_CLEAR || id == ID_EDIT_SELECT_ALL || edit->hasSelectedText());
-        } else if (!rtf) {
-            state.enabled = !root && !contents_->SelectedPositions().empty();
-            if (id == ID_EDIT_SELECT_ALL)
-                state.enabled = !root && contents_->Model()->rowCount() > 0;
-        }
-        return true;
-    }
-    case ID_EDIT_PASTE:
+    if (id == ID_EDIT_PASTE) {
         if (editing)
             state.enabled = !QApplication::clipboard()->text().isEmpty();
         else if (!rtf)
             state.enabled = !root && !context_.recordClipboard.empty();
-        return true;
-    case ID_EMPTY_TRASH: state.enabled = doc_->Slot(SpecialSlot::Trash) != nullptr; return true;
-    case ID_GROUP_COPY:
-    case ID_RENAME_GROUP:
-    case ID_DELETE_GROUP: state.enabled = !root; return true;
-    case ID_GROUP_PASTE: state.enabled = CanPasteGroup(context_.groupClipboard); return true;
-    case ID_CALENDAR_COPY: state.enabled = doc_->calendar.LiveCount() > 0; return true;
-    case ID_CALENDAR_PASTE: {
-        for (const CalendarEntry& e : context_.calendarClipboard)
-            state.enabled = state.enabled || !e.deleted;
-        return true;
+    } else if (editing) {
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        state.enabled = edit && (id == ID_EDIT_CLEAR || id == ID_EDIT_SELECT_ALL || edit->hasSelectedText());
+    } else if (!rtf) {
+        state.enabled = !root && !contents_->SelectedPositions().empty();
+        if (id == ID_EDIT_SELECT_ALL)
+            state.enabled = !root && contents_->Model()->rowCount() > 0;
     }
-    case ID_VIEW_NAV_PANE:
-        state.enabled = true;
-        state.checked = !nav_->isHidden();
-        return true;
-    case ID_SORT_BY_DATE:
-    case ID_SORT_BY_TYPE:
-    case ID_SORT_BY_SURNAME:
-    case ID_SORT_BY_NAME: {
-        const int key = id == ID_SORT_BY_DATE ? 0 : id == ID_SORT_BY_SURNAME ? 1 : id == ID_SORT_BY_NAME ? 2 : 3;
-        state.enabled = true;
-        state.checked = contents_->sortKey == key;
-        return true;
+    return state;
+}
+
+void CCorvaneFrame::GoToShortcut(size_t index)
+{
+    if (index < doc_->shortcuts.size() && !doc_->shortcuts[index].deleted &&
+        ContainsGroup(*doc_, doc_->shortcuts[index].target)) {
+        tree_->SelectGroup(doc_->shortcuts[index].target);
+        tree_->expand(tree_->Model()->IndexOf(doc_->shortcuts[index].target));
     }
-    case ID_SORT_ASCENDING:
-    case ID_SORT_DESCENDING:
-        state.enabled = true;
-        state.checked = contents_->sortAscending == (id == ID_SORT_ASCENDING ? 1 : 0);
-        return true;
-    case ID_SORT_TOGGLE: state.enabled = !root && !rtf; return true;
-    case ID_ASSIGN_NOTES:
-    case ID_ASSIGN_FAVOURITES:
-    case ID_ASSIGN_ARCHIVE:
-    case ID_ASSIGN_FAMILY: state.enabled = g && CanAssignSpecial(*doc_, *g); return true;
-    case ID_GOTO_NOTES: state.enabled = doc_->Slot(SpecialSlot::Notes) != nullptr; return true;
-    case ID_GOTO_FAVOURITES: state.enabled = doc_->Slot(SpecialSlot::Favourites) != nullptr; return true;
-    case ID_GOTO_ARCHIVE: state.enabled = doc_->Slot(SpecialSlot::Archive) != nullptr; return true;
-    case ID_GOTO_FAMILY: state.enabled = doc_->Slot(SpecialSlot::Family) != nullptr; return true;
-    case ID_RECORD_ICQ:
-    case ID_RECORD_MAIL:
-    case ID_RECORD_PAGE:
-    case ID_RECORD_DIAL: state.enabled = !rtf; return true;
-    default: (void)trash; return false;
+}
+
+void CCorvaneFrame::AddGroupAndEdit(bool rtf)
+{
+    BookGroup* g = SelectedGroup();
+    if (BookGroup* added = rtf ? AddNewRtfGroup(*doc_, g) : AddNewGroup(*doc_, g)) {
+        tree_->SelectGroup(added);
+        tree_->EditSelected();
     }
 }
 

@@ -40,6 +40,8 @@ public:
     ~CCorvaneFrame() override;
 
     CCorvaneDoc* Doc() const { return doc_.get(); }
+    // The group the tree shows selected, else the book's current group.
+    BookGroup* SelectedGroup() const;
     BookContext& Context() const { return context_; }
     CCorvaneView* Tree() const { return tree_; }
     CContentsView* Contents() const { return contents_; }
@@ -83,7 +85,10 @@ public:
 
 private:
     void OnGroupSelected(BookGroup* group);
-    BookGroup* Selected() const;
+    void AddCommands();
+    CommandState EditState(int id) const;
+    void GoToShortcut(size_t index);
+    void AddGroupAndEdit(bool rtf);
     void EditCommand(int id);
     void ExportGroupToFile();
     void ManageShortcuts();
@@ -91,6 +96,7 @@ private:
     void Progress(size_t count, size_t total);
 
     BookContext& context_;
+    CommandMap commands_;
     QSplitter* splitter_ = nullptr;
     CNavigateView* nav_ = nullptr;
     CCorvaneView* tree_ = nullptr;

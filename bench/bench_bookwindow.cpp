@@ -4,10 +4,10 @@
 // Built into corvane_bench_gui (it needs the windows); runs offscreen.
 #include "harness.h"
 
-#include "app/bookframe.h"
-#include "app/commands.h"
-#include "app/contentsview.h"
-#include "app/grouptreeview.h"
+#include "app/book/corvaneframe.h"
+#include "app/main/commands.h"
+#include "app/book/contentsview.h"
+#include "app/book/corvaneview.h"
 #include "book/bookfile.h"
 #include "generator.h"
 
@@ -49,13 +49,14 @@ void BookWindow(Context& ctx)
     const double load = ctx.plainLoadSeconds;
     const std::string label = "of the plain load";
 
+    BookContext context;
     std::unique_ptr<CCorvaneFrame> frame;
     const double open = Seconds(
         [&] {
             frame.reset();
             auto doc = std::make_unique<CCorvaneDoc>();
             LoadBookFromMemory(ctx.plainFile, *doc);
-            frame = std::make_unique<CCorvaneFrame>(std::move(doc));
+            frame = std::make_unique<CCorvaneFrame>(context, std::move(doc));
             frame->resize(1280, 800);
             frame->show();
             Paint(*frame);

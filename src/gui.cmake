@@ -3,7 +3,7 @@
 # for another system would replace. corvane: the program itself.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg Network)
 
-# The pictures drawn once at build time (see app/bakedicons.h).
+# The pictures drawn once at build time (see app/common/bakedicons.h).
 add_executable(bake_icons ${CMAKE_SOURCE_DIR}/src/app/resources/bake_icons.cpp)
 target_link_libraries(bake_icons PRIVATE Qt6::Gui Qt6::Svg)
 file(GLOB corvane_icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/resources/icons/*.svg)
@@ -17,7 +17,13 @@ add_custom_command(OUTPUT ${corvane_baked_icons}
                    VERBATIM)
 set_source_files_properties(${corvane_baked_icons} PROPERTIES COMPILE_OPTIONS -Wno-overlength-strings)
 
-corvane_sources(GUI_SOURCES src/app src/web src/controls src/platform/gui)
+corvane_sources(GUI_SOURCES src/web src/controls src/platform/gui)
+# The program's windows live in feature folders under src/app; all of them
+# but the program's entry point and the build-time picture tool.
+file(GLOB_RECURSE app_sources CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/app/*.h)
+list(FILTER app_sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/app/(main/main\\.cpp|resources/)")
+list(APPEND GUI_SOURCES ${app_sources})
 add_library(corvane_gui STATIC ${GUI_SOURCES} ${corvane_baked_icons} ${CMAKE_SOURCE_DIR}/src/app/resources/corvane.qrc)
 set_target_properties(corvane_gui PROPERTIES AUTOMOC ON AUTORCC ON)
 target_include_directories(corvane_gui PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -357,6 +357,32 @@ bool CreateShortcut(CCorvaneDoc& doc, BookGroup& group)
     return true;
 }
 
+size_t LiveShortcutCount(const CCorvaneDoc& doc)
+{
+    return size_t(std::count_if(doc.shortcuts.begin(), doc.shortcuts.end(),
+                                [](const GroupShortcut& s) { return !s.deleted; }));
+}
+
+bool RenameShortcut(CCorvaneDoc& doc, size_t index, const std::string& name)
+{
+    if (index >= doc.shortcuts.size() || doc.shortcuts[index].deleted)
+        return false;
+    doc.shortcuts[index].name = name;
+    doc.Notify([](DocumentObserver& o) { o.ShortcutsChanged(); });
+    doc.SetModified(true);
+    return true;
+}
+
+bool RemoveShortcut(CCorvaneDoc& doc, size_t index)
+{
+    if (index >= doc.shortcuts.size() || doc.shortcuts[index].deleted)
+        return false;
+    doc.shortcuts[index].deleted = 1;
+    doc.Notify([](DocumentObserver& o) { o.ShortcutsChanged(); });
+    doc.SetModified(true);
+    return true;
+}
+
 bool CanAssignSpecial(const CCorvaneDoc& doc, const BookGroup& group)
 {
     return !IsRoot(group) && group.type != GroupType::RtfNote && group.type != GroupType::Trash
@@ -502,6 +528,26 @@ BookResult ExportGroup(const CCorvaneDoc& doc, const BookGroup& group, const std
     if (!doc.PathName().empty() && SameFile(doc.PathName(), target))
         return BookResult {BookStatus::WriteFailed, Str(IDS_EXPORT_SAME_FILE)};
     return ExportGroupToBook(doc, group, target);
+}
+
+// ---- book-wide changes -------------------------------------------------------
+
+void SetBookPassword(CCorvaneDoc& doc, const std::string& password)
+{
+    doc.password = password;
+    doc.protectedFlag = password.empty() ? 0 : 1;
+    doc.SetModified(true);
+}
+
+size_t PasteCalendarIntoBook(CCorvaneDoc& doc, const CalendarClipboard& clipboard)
+{
+    const size_t added = PasteCalendar(clipboard, doc.calendar);
+    if (added > 0) {
+        doc.hasCalendar = true;
+        doc.Notify([](DocumentObserver& o) { o.CalendarChanged(); });
+        doc.SetModified(true);
+    }
+    return added;
 }
 
 } // namespace corvane

@@ -137,6 +137,13 @@ void ForgetRemovedGroup(GroupClipboard& clipboard, const CCorvaneDoc& doc, const
 // False for the root (its id is never stored, a shortcut to it could not be
 // found again) and for a group of another book.
 bool CreateShortcut(CCorvaneDoc& doc, BookGroup& group);
+// The shortcuts that are not broken or removed.
+size_t LiveShortcutCount(const CCorvaneDoc& doc);
+// Renames (index in doc.shortcuts) or removes a live shortcut; a removed one
+// stays in the list, marked, so that the indices of the others hold. False
+// for an index out of range or a shortcut already broken or removed.
+bool RenameShortcut(CCorvaneDoc& doc, size_t index, const std::string& name);
+bool RemoveShortcut(CCorvaneDoc& doc, size_t index);
 
 // "Назначить группой ...": not for the root, an RTF group or the trash.
 bool CanAssignSpecial(const CCorvaneDoc& doc, const BookGroup& group);
@@ -208,5 +215,15 @@ std::string ExportTargetName(const std::string& chosen);
 // Writes group with its subtree as a new book at ExportTargetName(chosen).
 // Refuses the root (text 2084) and the open book's own file (text 2086).
 BookResult ExportGroup(const CCorvaneDoc& doc, const BookGroup& group, const std::string& chosen);
+
+
+// ---- book-wide changes -------------------------------------------------------
+
+// Protects the book with a password, or removes the protection with an
+// empty one. Marks the book modified.
+void SetBookPassword(CCorvaneDoc& doc, const std::string& password);
+// Appends the copied calendar entries to the book's calendar; the book then
+// has a calendar. Returns how many were added (none: nothing changes).
+size_t PasteCalendarIntoBook(CCorvaneDoc& doc, const CalendarClipboard& clipboard);
 
 } // namespace corvane

@@ -1,8 +1,8 @@
 #include "appfixture.h"
 
-#include "app/commands.h"
-#include "app/opendialog.h"
-#include "app/protectdialog.h"
+#include "app/main/commands.h"
+#include "app/main/openbookdialog.h"
+#include "app/book/protectdialog.h"
 #include "book/bookfile.h"
 #include "platform/gui/settingsstore.h"
 
@@ -52,33 +52,31 @@ void ProcessEvents()
 void AppTest::SetUp()
 {
     ClearConfiguration();
+    app::ResetHooks();
     app::CMainFrame::OverrideTrayAvailable(true);
-    app::SetMessageHook([this](const app::MessageRequest& request) {
+    app::Hooks().message = [this](const app::MessageRequest& request) {
         messages.push_back(request);
         return request.buttons == app::MsgButtons::Ok ? app::MsgResult::Ok : app::MsgResult::Cancel;
-    });
-    app::SetPasswordHook([this](const std::string& title, std::string& entered) {
+    };
+    app::Hooks().password = [this](const std::string& title, std::string& entered) {
         passwordTitles.push_back(title);
         if (passwordTitles.size() > passwordAnswers.size())
             return false;
         entered = passwordAnswers[passwordTitles.size() - 1];
         return true;
-    });
-    app::SetOpenBookDialogHook([this](const std::vector<std::string>&) {
+    };
+    app::Hooks().openBookDialog = [this](const std::vector<std::string>&) {
         ++openDialogShown;
         return openDialogAnswer;
-    });
-    app::SetFilePromptHook([](app::FilePromptRequest&) { return false; });
+    };
+    app::Hooks().filePrompt = [](app::FilePromptRequest&) { return false; };
 }
 
 void AppTest::TearDown()
 {
     App().ExitInstance();
     ProcessEvents();
-    app::SetMessageHook({});
-    app::SetPasswordHook({});
-    app::SetOpenBookDialogHook({});
-    app::SetFilePromptHook({});
+    app::ResetHooks();
     app::CMainFrame::OverrideTrayAvailable(std::nullopt);
 }
 

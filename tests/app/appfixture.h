@@ -3,11 +3,12 @@
 // scripted dialogs and no main window.
 #pragma once
 
-#include "app/bookwindow.h"
-#include "app/corvaneapp.h"
-#include "app/mainframe.h"
-#include "app/messages.h"
-#include "app/opendialog.h"
+#include "app/book/bookwindow.h"
+#include "app/main/corvaneapp.h"
+#include "app/main/mainframe.h"
+#include "app/common/messages.h"
+#include "app/common/testhooks.h"
+#include "app/main/openbookdialog.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -2,17 +2,17 @@
 // with the navigation pane hidden, properties routing, the records list's
 // rows, drag and drop through the models, deleting, the clipboards across
 // two books, shortcuts, e-mail and export.
-#include "app/bookframe.h"
-#include "app/commands.h"
-#include "app/contentsview.h"
-#include "app/grouptreeview.h"
-#include "app/messages.h"
-#include "app/navigateview.h"
+#include "app/book/corvaneframe.h"
+#include "app/main/commands.h"
+#include "app/book/contentsview.h"
+#include "app/book/corvaneview.h"
+#include "app/common/messages.h"
+#include "app/common/testhooks.h"
+#include "app/book/navigateview.h"
 #include "platform/gui/qtext.h"
-#include "app/shortcutdialog.h"
+#include "app/book/shortcutdialog.h"
 #include "book/bookfile.h"
 #include "base/text.h"
-#include "platform/gui/mail.h"
 #include "support/testsupport.h"
 
 #include <QAbstractItemModelTester>
@@ -48,9 +48,10 @@ class BookWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetShared();
+        context = std::make_unique<BookContext>();
+        ResetHooks();
         settings().showNavPane = 1;
-        SetMessageHook([this](const MessageRequest& r) {
+        Hooks().message = [this](const MessageRequest& r) {
             asked.push_back(U(r.text));
             defaults.push_back(r.defaultButton);
             if (!answers.empty()) {
@@ -59,27 +60,23 @@ protected:
                 return a;
             }
             return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
-        });
-        SetFilePromptHook([this](FilePromptRequest& r) {
+        };
+        Hooks().filePrompt = [this](FilePromptRequest& r) {
             prompts.push_back(r.path);
             if (promptAnswer.empty())
                 return false;
             r.path = promptAnswer;
             return true;
-        });
+        };
     }
     void TearDown() override
     {
         frames.clear();
-        SetMessageHook({});
-        SetFilePromptHook({});
-        SetProtectPrompt({});
-        SetShortcutDialogHook({});
-        platform::SetMailHook({});
-        ResetShared();
+        ResetHooks();
+        context.reset();
     }
 
-    AppSettings& settings() { return *Shared().settings; }
+    AppSettings& settings() { return context->settings; }
 
     // A book with the default groups and a group "Люди" holding a person,
     // a company, a note with five lines and a link.
@@ -109,7 +106,7 @@ protected:
 
     CCorvaneFrame* Open(std::unique_ptr<CCorvaneDoc> doc)
     {
-        frames.push_back(std::make_unique<CCorvaneFrame>(std::move(doc)));
+        frames.push_back(std::make_unique<CCorvaneFrame>(*context, std::move(doc)));
         return frames.back().get();
     }
 
@@ -140,6 +137,8 @@ protected:
         return out;
     }
 
+    // Made without the application, as the main window makes its own.
+    std::unique_ptr<BookContext> context;
     std::vector<std::unique_ptr<CCorvaneFrame>> frames;
     std::deque<MsgResult> answers;
     std::vector<std::string> asked;
@@ -252,7 +251,7 @@ TEST_F(BookWindowTest, WorkIsStillThereAfterSaveAndReopenWithAPassword)
     // Protection: a mismatch asks again, then the entries match.
     std::vector<std::pair<std::string, std::string>> entries = {{"abc", "abd"}, {"secret", "secret"}};
     std::vector<std::string> titles;
-    SetProtectPrompt([&](const std::string& title, std::string& p, std::string& c) {
+    Hooks().protect = [&](const std::string& title, std::string& p, std::string& c) {
         titles.push_back(U(title));
         if (entries.empty())
             return false;
@@ -260,7 +259,7 @@ TEST_F(BookWindowTest, WorkIsStillThereAfterSaveAndReopenWithAPassword)
         c = entries.front().second;
         entries.erase(entries.begin());
         return true;
-    });
+    };
     f->OnCommand(ID_PROTECT);
     ASSERT_EQ(titles.size(), 2u);
     EXPECT_EQ(titles[0], "Защита документа \"book.cvb\"");
@@ -381,6 +380,30 @@ TEST_F(BookWindowTest, LaterCommandsStayVisibleButDisabledAndDoNothing)
     EXPECT_FALSE(f->Doc()->IsModified());
 }
 
+TEST_F(BookWindowTest, EveryBookCommandOfTheTableHasItsEntryInTheWindow)
+{
+    CCorvaneFrame* f = Open(SampleDoc());
+    size_t bookCommands = 0;
+    for (const CommandDef& def : Commands()) {
+        CommandState state;
+        const bool handled = f->UpdateCommand(def.id, state);
+        if (def.owner == CommandOwner::Frame)
+            continue;
+        EXPECT_TRUE(handled) << def.id;
+        if (def.owner == CommandOwner::Later)
+            EXPECT_FALSE(state.enabled) << def.id;
+        else
+            ++bookCommands;
+    }
+    EXPECT_GT(bookCommands, 30u);
+    // The ids of the shortcuts go to the window too; others do not.
+    CommandState state;
+    EXPECT_TRUE(f->UpdateCommand(ID_SHORTCUT_FIRST, state));
+    EXPECT_TRUE(f->UpdateCommand(ID_SHORTCUT_LAST, state));
+    EXPECT_FALSE(f->UpdateCommand(ID_SHORTCUT_LAST + 1, state));
+    EXPECT_FALSE(f->OnCommand(ID_FILE_NEW));
+}
+
 TEST_F(BookWindowTest, PropertiesGoToTheBookTheRecordOrTheGroup)
 {
     CCorvaneFrame* f = Open(SampleDoc());
@@ -490,7 +513,7 @@ TEST_F(BookWindowTest, ListShowsColumnsColoursAndPreviewsOfTheFixture)
 TEST_F(BookWindowTest, RecordActionsUseOneLinkOpener)
 {
     std::vector<std::string> opened;
-    Shared().openLink = [&](const std::string& link) {
+    context->openLink = [&](const std::string& link) {
         opened.push_back(link);
         return true;
     };
@@ -791,6 +814,44 @@ TEST_F(BookWindowTest, ClipboardsWorkAcrossTwoBooks)
     EXPECT_FALSE(state.enabled);
 }
 
+TEST_F(BookWindowTest, WindowsShareTheClipboardsAndSettingsOfTheirOwnContextOnly)
+{
+    CCorvaneFrame* a = Open(SampleDoc("a.cvb"));
+    BookContext other;
+    other.settings.showNavPane = 0;
+    CCorvaneFrame c(other, SampleDoc("c.cvb"));
+    EXPECT_TRUE(a->NavigationShown());
+    EXPECT_FALSE(c.NavigationShown());
+
+    a->Tree()->SelectGroup(Find(*a->Doc(), "Люди"));
+    a->OnCommand(ID_GROUP_COPY);
+    SelectRows(a, {0});
+    a->OnCommand(ID_EDIT_COPY);
+    EXPECT_FALSE(context->groupClipboard.Empty());
+    EXPECT_EQ(context->recordClipboard.size(), 1u);
+
+    CommandState state;
+    c.Tree()->SelectGroup(Find(*c.Doc(), "Люди"));
+    c.UpdateCommand(ID_GROUP_PASTE, state);
+    EXPECT_FALSE(state.enabled);
+    c.UpdateCommand(ID_EDIT_PASTE, state);
+    EXPECT_FALSE(state.enabled);
+    EXPECT_TRUE(other.groupClipboard.Empty());
+    EXPECT_TRUE(other.recordClipboard.empty());
+
+    // The progress of a save goes to the context the window was made with.
+    std::vector<int> progressA, progressC;
+    context->progress = [&](int percent) { progressA.push_back(percent); };
+    other.progress = [&](int percent) { progressC.push_back(percent); };
+    c.Doc()->SetPathName(dir.file("c.cvb"));
+    c.Doc()->serialized = true;
+    c.Doc()->SetModified(true);
+    EXPECT_TRUE(c.SilentSave());
+    EXPECT_TRUE(progressA.empty());
+    ASSERT_FALSE(progressC.empty());
+    EXPECT_EQ(progressC.back(), -1);
+}
+
 TEST_F(BookWindowTest, DeletingAGroupAndEmptyingTheTrash)
 {
     settings().useTrash = 1;
@@ -826,21 +887,21 @@ TEST_F(BookWindowTest, ShortcutsDialogRenamesAndRemovesAtOnce)
     // The target renamed later: the dialog shows the group's new name.
     f->Tree()->Model()->setData(f->Tree()->Model()->IndexOf(people), QString::fromUtf8("Контакты"), Qt::EditRole);
 
-    SetShortcutDialogHook([&](CShortcutDialog& dialog) {
+    Hooks().shortcutDialog = [&](CShortcutDialog& dialog) {
         QTreeWidget* list = dialog.List();
         ASSERT_EQ(list->topLevelItemCount(), 1);
         EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), "Люди");
         EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "Контакты");
         list->topLevelItem(0)->setText(0, QString::fromUtf8("Мои люди")); // the end of an in-place edit
         dialog.reject(); // Cancel keeps the new name
-    });
+    };
     doc.SetModified(false);
     f->OnCommand(ID_MANAGE_SHORTCUTS);
     EXPECT_EQ(U(doc.shortcuts[0].name), "Мои люди");
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(f->Navigation()->Panel()->Groups()[1].links.back().text.toStdString(), "Мои люди");
 
-    SetShortcutDialogHook([&](CShortcutDialog& dialog) {
+    Hooks().shortcutDialog = [&](CShortcutDialog& dialog) {
         answers = {MsgResult::No};
         dialog.OnDelete();
         EXPECT_EQ(dialog.List()->topLevelItemCount(), 1);
@@ -849,7 +910,7 @@ TEST_F(BookWindowTest, ShortcutsDialogRenamesAndRemovesAtOnce)
         EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
         dialog.OnDelete(); // no selection: nothing
         dialog.OnEdit();
-    });
+    };
     f->OnCommand(ID_MANAGE_SHORTCUTS);
     EXPECT_EQ(asked[0], "Удалить ярлык из списка?");
     EXPECT_EQ(asked.size(), 2u);
@@ -869,11 +930,11 @@ TEST_F(BookWindowTest, MailAttachesAPrivateCopyOfAModifiedBook)
     settings().saveSendMail = 0;
     std::vector<std::string> attached;
     std::string failure;
-    platform::SetMailHook([&](const std::string& path, std::string& error) {
+    app::Hooks().mail = [&](const std::string& path, std::string& error) {
         attached.push_back(path);
         error = failure;
         return failure.empty();
-    });
+    };
     CCorvaneFrame* f = Open(SampleDoc(Cp("Моя книга")));
     f->Doc()->SetModified(true);
     answers = {MsgResult::No}; // do not save first
@@ -1097,14 +1158,14 @@ TEST_F(BookWindowTest, HeaderClicksSortThroughTheSortCommandsWithArrowAndCheckMa
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
     click(ColType); // another key, the same direction
-    EXPECT_EQ(f->Contents()->sortKey, 3);
+    EXPECT_EQ(f->Contents()->sortKey, RecordSortKey::Kind);
     EXPECT_TRUE(checked(ID_SORT_BY_TYPE));
     EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColType));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(Headings(f), (std::vector<std::string> {"Сайт", "Заметка", "АО Ромашка", "Иванов"}));
 
     click(ColPhone); // no sort command for phones: nothing changes
-    EXPECT_EQ(f->Contents()->sortKey, 3);
+    EXPECT_EQ(f->Contents()->sortKey, RecordSortKey::Kind);
     EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColType));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
@@ -1133,8 +1194,6 @@ TEST_F(BookWindowTest, ColumnsFitTheirContentAndKeepTheWidthsTheUserGives)
     EXPECT_GT(TypicalColumnWidth(ColCreated, fm, fm), fm.horizontalAdvance(QStringLiteral("28.12.24 23:59")));
     EXPECT_GT(TypicalColumnWidth(ColEmail, fm, fm), fm.horizontalAdvance(QStringLiteral("petr@example.ru")));
     EXPECT_EQ(TypicalColumnWidth(ColHeading, fm, fm), 0);
-    EXPECT_EQ(ParseColumnWidths("4:200,10:95,x:1,3:,99:40,2:3"), (std::map<int, int> {{4, 200}, {10, 95}}));
-    EXPECT_EQ(FormatColumnWidths({{4, 200}, {10, 95}}), "4:200,10:95");
 
     CCorvaneFrame* f = Open(SampleDoc());
     f->resize(1900, 700);

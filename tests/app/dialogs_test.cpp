@@ -2,11 +2,11 @@
 // table of commands that menus and bars are built from.
 #include "appfixture.h"
 
-#include "app/commands.h"
-#include "app/icons.h"
-#include "app/opendialog.h"
-#include "app/protectdialog.h"
-#include "app/startrules.h"
+#include "app/main/commands.h"
+#include "app/common/icons.h"
+#include "app/main/openbookdialog.h"
+#include "app/book/protectdialog.h"
+#include "app/main/bookopening.h"
 #include "base/text.h"
 
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 // book, commands that come later, the tray icon.
 #include "appfixture.h"
 
-#include "app/commands.h"
+#include "app/main/commands.h"
 #include "base/strings.h"
 #include "base/text.h"
 #include "platform/gui/settingsstore.h"
@@ -402,10 +402,10 @@ TEST_F(FrameTest, SavingUnderANewNameEntersTheBookInTheRecentList)
     const std::string copy = dir.file("copy.cvb");
     MakeBook(book);
     ASSERT_TRUE(Start(book));
-    app::SetFilePromptHook([&](app::FilePromptRequest& r) {
+    app::Hooks().filePrompt = [&](app::FilePromptRequest& r) {
         r.path = copy;
         return true;
-    });
+    };
     Frame().ExecuteCommand(app::ID_FILE_SAVE_AS);
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(copy)));
     ASSERT_FALSE(App().RecentFiles().empty());

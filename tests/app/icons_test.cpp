@@ -2,7 +2,7 @@
 // files give, icons give them at their sizes and draw the rest from the SVG
 // files, and the application style leaves the tool bars' overflow arrows as
 // the platform style draws them.
-#include "app/icons.h"
+#include "app/common/icons.h"
 
 #include <QApplication>
 #include <QColor>

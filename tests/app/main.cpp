@@ -1,7 +1,7 @@
 // The application object exists once per process: it is made here, with
 // its configuration, data folder and single-instance channel in a
 // temporary folder, and shared by every test.
-#include "app/corvaneapp.h"
+#include "app/main/corvaneapp.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // loop, cancel) and a later start's command line.
 #include "appfixture.h"
 
-#include "app/commands.h"
-#include "app/startrules.h"
+#include "app/main/commands.h"
+#include "app/main/bookopening.h"
 #include "base/strings.h"
 #include "base/text.h"
 
@@ -24,75 +24,6 @@ namespace corvane::test {
 namespace {
 
 using app::StartAction;
-
-TEST(StartRules, DecideStart)
-{
-    const auto exists = [](const std::string& path) { return path == "/books/last.cvb"; };
-    struct Case {
-        std::string given;
-        bool openRecent;
-        std::string lastDoc;
-        StartAction action;
-        std::string path;
-    } cases[] = {
-        {"/books/given.cvb", true, "/books/last.cvb", StartAction::OpenGiven, "/books/given.cvb"},
-        {"/books/missing.cvb", false, "", StartAction::OpenGiven, "/books/missing.cvb"},
-        {"", true, "/books/last.cvb", StartAction::OpenLast, "/books/last.cvb"},
-        {"", false, "/books/last.cvb", StartAction::ShowOpenDialog, ""},
-        {"", true, "", StartAction::ShowOpenDialog, ""},
-        {"", true, "/books/deleted.cvb", StartAction::ShowOpenDialog, ""},
-    };
-    for (const Case& c : cases) {
-        app::StartOptions options;
-        options.bookPath = c.given;
-        const app::StartDecision d = app::DecideStart(options, c.openRecent, c.lastDoc, exists);
-        EXPECT_EQ(d.action, c.action) << c.given << " | " << c.lastDoc;
-        EXPECT_EQ(d.path, c.path) << c.given << " | " << c.lastDoc;
-    }
-}
-
-TEST(StartRules, ParseStartArguments)
-{
-    auto o = app::ParseStartArguments({"--quit-when-shown", "/a b/book.cvb", "/other.cvb"});
-    EXPECT_TRUE(o.quitWhenShown);
-    EXPECT_EQ(o.bookPath, "/a b/book.cvb");
-    o = app::ParseStartArguments({"--", "--odd-name.cvb"});
-    EXPECT_FALSE(o.quitWhenShown);
-    EXPECT_EQ(o.bookPath, "--odd-name.cvb");
-    EXPECT_EQ(app::ParseStartArguments({}).bookPath, "");
-}
-
-TEST(StartRules, BookFromCommandLine)
-{
-    const std::pair<std::string, std::string> cases[] = {
-        {"\"/usr/bin/corvane\" \"/home/u/my books/a.cvb\"", "/home/u/my books/a.cvb"},
-        {"\"/usr/bin/corvane\" /home/u/a.cvb", "/home/u/a.cvb"},
-        {"corvane /home/u/a.cvb", "/home/u/a.cvb"},
-        {"corvane \"/home/u/with \"quotes\".cvb\"", "/home/u/with quotes.cvb"},
-        {"\"/usr/bin/corvane\"", ""},     // nothing after the program
-        {"\"/usr/bin/corvane", ""},       // no closing quote
-        {"corvane", ""},                  // no blank
-        {"", ""},
-    };
-    for (const auto& [line, book] : cases)
-        EXPECT_EQ(app::BookFromCommandLine(line), book) << line;
-}
-
-TEST(StartRules, RecentFileList)
-{
-    app::CRecentFileList list;
-    for (int i = 1; i <= 10; ++i)
-        list.Add("/b/" + std::to_string(i) + ".cvb");
-    ASSERT_EQ(list.Files().size(), 8u);
-    EXPECT_EQ(list.Files().front(), "/b/10.cvb");
-    EXPECT_EQ(list.Files().back(), "/b/3.cvb");
-    list.Add("/b/5.cvb"); // opened again: moves to the front, no repeat
-    EXPECT_EQ(list.Files().front(), "/b/5.cvb");
-    EXPECT_EQ(std::count(list.Files().begin(), list.Files().end(), "/b/5.cvb"), 1);
-    EXPECT_EQ(list.Files().size(), 8u);
-    list.Set({"/x.cvb", "", "/y.cvb", "/x.cvb"});
-    EXPECT_EQ(list.Files(), (std::vector<std::string> {"/x.cvb", "/y.cvb"}));
-}
 
 class StartupTest : public AppTest {};
 
@@ -163,14 +94,14 @@ TEST_F(StartupTest, MailCopyIsRemovedWhenTheProgramEnds)
     ASSERT_EQ(Frame().BookWindows().size(), 1u);
     app::CBookWindow* window = Frame().BookWindows()[0];
     window->Document().SetModified(true);
-    app::SetMessageHook([](const app::MessageRequest&) { return app::MsgResult::No; }); // do not save first
+    app::Hooks().message = [](const app::MessageRequest&) { return app::MsgResult::No; }; // do not save first
     std::vector<std::string> attached;
-    platform::SetMailHook([&](const std::string& path, std::string&) {
+    app::Hooks().mail = [&](const std::string& path, std::string&) {
         attached.push_back(path);
         return true;
-    });
+    };
     window->OnCommand(app::ID_FILE_SEND_MAIL);
-    platform::SetMailHook({});
+    app::Hooks().mail = {};
     ASSERT_EQ(attached.size(), 1u);
     EXPECT_NE(attached[0], book);
     EXPECT_TRUE(std::filesystem::exists(attached[0]));
@@ -455,11 +386,11 @@ TEST_F(StartupTest, FileOpenCommandUsesTheBookFileDialog)
     WriteSetting("OpenRecent", 0);
     ASSERT_TRUE(Start());
     app::FilePromptRequest seen;
-    app::SetFilePromptHook([&](app::FilePromptRequest& request) {
+    app::Hooks().filePrompt = [&](app::FilePromptRequest& request) {
         seen = request;
         request.path = book;
         return true;
-    });
+    };
     Frame().ExecuteCommand(app::ID_FILE_OPEN);
     EXPECT_TRUE(seen.open);
     EXPECT_EQ(seen.title, Cp("Открыть файл..."));

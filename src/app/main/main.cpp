@@ -1,6 +1,6 @@
 // The program: the application object runs the start-up sequence, then the
 // event loop until the user ends the program.
-#include "app/corvaneapp.h"
+#include "app/main/corvaneapp.h"
 
 int main(int argc, char** argv)
 {

@@ -105,7 +105,7 @@ int main(int argc, char** argv)
 
     QByteArray out;
     out += "// Made by bake_icons from the SVG pictures; do not edit.\n"
-           "#include \"app/bakedicons.h\"\n\n"
+           "#include \"app/common/bakedicons.h\"\n\n"
            "namespace corvane::app::baked {\n\n";
     out += "const int kPictureCount = " + QByteArray::number(qsizetype(pictures.size())) + ";\n\n";
     out += "const Picture kPictures[] = {\n" + table + "};\n\n";

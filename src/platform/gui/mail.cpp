@@ -11,20 +11,8 @@
 
 namespace corvane::platform {
 
-namespace {
-MailHook& Hook()
-{
-    static MailHook hook;
-    return hook;
-}
-} // namespace
-
-void SetMailHook(MailHook hook) { Hook() = std::move(hook); }
-
 bool SendMailWithAttachment(const std::string& path, std::string& error)
 {
-    if (Hook())
-        return Hook()(path, error);
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (tool.isEmpty()) {
         error = "xdg-email is not installed (package xdg-utils).";

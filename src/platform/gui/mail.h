@@ -10,9 +10,6 @@ namespace corvane::platform {
 // attached and no recipient. False, with a reason in `error`, when no mail
 // program could be started.
 bool SendMailWithAttachment(const std::string& path, std::string& error);
-// Tests replace the mail program.
-using MailHook = std::function<bool(const std::string& path, std::string& error)>;
-void SetMailHook(MailHook hook);
 
 // A new folder below the system's temporary folder that only this user can
 // open (mode 0700), named prefix-XXXXXX. Empty, with a reason, on failure.

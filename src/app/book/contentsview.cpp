@@ -1,0 +1,352 @@
+#include "app/book/contentsview.h"
+
+#include "app/book/corvaneframe.h"
+#include "app/book/corvaneview.h"
+#include "app/book/recordheader.h"
+#include "app/common/messages.h"
+#include "app/main/commands.h"
+#include "base/strings.h"
+#include "base/text.h"
+#include "platform/gui/qtext.h"
+#include "platform/gui/shell.h"
+#include "records/recordops.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace corvane::app {
+
+namespace {
+
+// Opens a link (UTF-8) through the desktop, or tells the user it could not.
+void OpenRecordLink(const BookContext& context, const std::string& link)
+{
+    const bool opened = context.openLink ? context.openLink(link) : platform::OpenLink(link);
+    if (!opened)
+        ShowMessage(Cp("Не удалось открыть \"") + Utf8ToCp1251(link) +
+                        Cp("\": не найдена программа для этого типа ссылок."),
+                    MsgButtons::Ok, MsgIcon::Error);
+}
+
+} // namespace
+
+// ---- sorting -------------------------------------------------------------------
+
+const std::vector<SortCommand>& SortCommands()
+{
+    static const std::vector<SortCommand> commands {
+        {ID_SORT_BY_DATE, RecordSortKey::Created, ColCreated},
+        {ID_SORT_BY_SURNAME, RecordSortKey::Surname, ColHeading},
+        {ID_SORT_BY_NAME, RecordSortKey::Name, ColName},
+        {ID_SORT_BY_TYPE, RecordSortKey::Kind, ColType},
+    };
+    return commands;
+}
+
+int HeaderSortCommand(int column)
+{
+    for (const SortCommand& s : SortCommands())
+        if (s.column == column)
+            return s.command;
+    return 0;
+}
+
+int SortKeyColumn(RecordSortKey key)
+{
+    for (const SortCommand& s : SortCommands())
+        if (s.key == key)
+            return s.column;
+    return ColType;
+}
+
+// ---- pane ----------------------------------------------------------------------
+
+CContentsView::CContentsView(CCorvaneDoc* doc, BookContext& context, CCorvaneFrame* frame, QWidget* parent)
+    : QStackedWidget(parent)
+    , doc_(doc)
+    , context_(context)
+    , frame_(frame)
+{
+    const AppSettings& s = context_.settings;
+    model_ = new CRecordsModel(doc, s, this);
+    list_ = new CRecordList(context_, frame, this);
+    QFont font(s.noteFont.empty() ? list_->font().family() : ToQ(s.noteFont));
+    // The stored size is the character cell's height; the em is about
+    // five sixths of it.
+    font.setPixelSize(std::max(8, (s.noteFontSize * 5 + 3) / 6));
+    if (s.noteFontWeight >= 600)
+        font.setBold(true);
+    list_->previewFont = font;
+    list_->previewColour = FromColourRef(s.clrNoteText);
+    model_->SetPreviewFont(font);
+    list_->setModel(model_);
+    SizeColumns();
+    connect(list_->header(), &QHeaderView::sectionClicked, this, &CContentsView::OnHeaderClicked);
+    connect(list_->header(), &QHeaderView::sectionResized, this, &CContentsView::OnSectionResized);
+    addWidget(list_);
+    // The place of the rich-text editor: empty and disabled until it exists.
+    rtfPlace_ = new QLabel(this);
+    rtfPlace_->setEnabled(false);
+    rtfPlace_->setFrameShape(QFrame::StyledPanel);
+    addWidget(rtfPlace_);
+    connect(model_, &CRecordsModel::shortcutDropped, this, [this] {
+        if (frame_)
+            frame_->RefillNavigation();
+    });
+}
+
+void CContentsView::SizeColumns()
+{
+    // Widths from the font for each column's typical content (measuring
+    // the cells of 20,000 rows would stall the list), or the width the user
+    // gave the column; the surname column takes the spare width.
+    sizingColumns_ = true;
+    QHeaderView* header = list_->header();
+    const QFontMetrics cells(list_->font());
+    const QFontMetrics titles(header->font());
+    const std::map<int, int> stored = ParseColumnWidths(context_.settings.recordColumnWidths);
+    const int heading = model_->ColumnOf(ColHeading);
+    header->setStretchLastSection(heading < 0);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const int column = model_->RecordColumnAt(c);
+        if (c == heading) {
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
+            continue;
+        }
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
+        const auto it = stored.find(column);
+        header->resizeSection(c, it != stored.end() ? it->second : TypicalColumnWidth(column, cells, titles));
+    }
+    header->setMinimumSectionSize(std::max(24, cells.averageCharWidth() * 3));
+    sizingColumns_ = false;
+    ShowSortIndicator();
+}
+
+void CContentsView::OnSectionResized(int section, int, int newSize)
+{
+    if (sizingColumns_ || list_->header()->sectionResizeMode(section) != QHeaderView::Interactive)
+        return;
+    // Kept at once: the settings are written when the program minimizes or
+    // ends, and a list opened later starts with these widths.
+    std::map<int, int> widths = ParseColumnWidths(context_.settings.recordColumnWidths);
+    widths[model_->RecordColumnAt(section)] = newSize;
+    context_.settings.recordColumnWidths = FormatColumnWidths(widths);
+}
+
+void CContentsView::OnHeaderClicked(int section)
+{
+    const int command = HeaderSortCommand(model_->RecordColumnAt(section));
+    if (command == 0 || !frame_) {
+        ShowSortIndicator();
+        return;
+    }
+    // The shown key's header again: the other direction.
+    if (SortKeyColumn(sortKey) == model_->RecordColumnAt(section))
+        frame_->RunCommand(sortAscending ? ID_SORT_DESCENDING : ID_SORT_ASCENDING);
+    else
+        frame_->RunCommand(command);
+    ShowSortIndicator();
+}
+
+void CContentsView::ShowSortIndicator()
+{
+    QHeaderView* header = list_->header();
+    const int section = model_->ColumnOf(SortKeyColumn(sortKey));
+    const QSignalBlocker block(header);
+    if (section < 0) {
+        header->setSortIndicatorShown(false);
+        return;
+    }
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(section, sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void CContentsView::ShowGroup(BookGroup* group, int32_t selectId)
+{
+    ShowSortIndicator();
+    if (group && group->type == GroupType::RtfNote) {
+        model_->SetGroup(group);
+        setCurrentWidget(rtfPlace_);
+        return;
+    }
+    setCurrentWidget(list_);
+    if (group)
+        SortGroupRecords(*doc_, *group, sortKey,
+                         sortAscending ? SortDirection::Ascending : SortDirection::Descending);
+    model_->SetGroup(group);
+    if (model_->rowCount() == 0)
+        return;
+    const int row = selectId == kFirstRow ? 0 : model_->RowOfId(selectId);
+    if (row < 0)
+        return;
+    const QModelIndex i = model_->index(row, 0);
+    list_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_->scrollTo(i);
+}
+
+bool CContentsView::HasFocus() const
+{
+    const QWidget* f = QApplication::focusWidget();
+    return f && (f == list_ || list_->isAncestorOf(f));
+}
+
+const BookRecord* CContentsView::FirstSelected() const
+{
+    const std::vector<size_t> sel = SelectedPositions();
+    if (sel.empty() || !model_->Group() || sel.front() >= model_->Group()->records.size())
+        return nullptr;
+    return &model_->Group()->records[sel.front()];
+}
+
+bool CContentsView::DeleteSelected()
+{
+    BookGroup* g = model_->Group();
+    const std::vector<size_t> sel = SelectedPositions();
+    if (!g || sel.empty())
+        return false;
+    const AppSettings& s = context_.settings;
+    const std::string question = DeleteRecordsQuestion(sel.size(), s.remNote != 0, s.remMulti != 0, HasFocus());
+    if (!question.empty() && ShowMessage(question, MsgButtons::YesNoCancel, MsgIcon::Question) != MsgResult::Yes) {
+        list_->setFocus();
+        return false;
+    }
+    CBoxQuestions questions;
+    const DeleteRecordsResult r = DeleteRecords(*doc_, *g, sel, context_.CurrentDeleteSettings(), questions);
+    ShowGroup(g);
+    doc_->SetModified(true);
+    return r.deleted > 0;
+}
+
+size_t CContentsView::CopySelected()
+{
+    if (!model_->Group())
+        return 0;
+    return CopyRecords(*doc_, *model_->Group(), SelectedPositions(), context_.recordClipboard);
+}
+
+size_t CContentsView::CutSelected()
+{
+    BookGroup* g = model_->Group();
+    if (!g)
+        return 0;
+    const size_t n = CutRecords(*doc_, *g, SelectedPositions(), context_.recordClipboard);
+    ShowGroup(g);
+    doc_->SetModified(true);
+    return n;
+}
+
+bool CContentsView::Paste()
+{
+    BookGroup* g = model_->Group();
+    if (!g || !g->parent || context_.recordClipboard.empty())
+        return false;
+    const PasteResult r = PasteRecords(*doc_, *g, context_.recordClipboard);
+    if (r.count == 0)
+        return false;
+    ShowGroup(g, r.firstId);
+    return true;
+}
+
+void CContentsView::SelectAll() { list_->selectAll(); }
+
+bool CContentsView::OpenLinkOfRow(int row)
+{
+    const BookRecord* r = model_->RecordAt(row);
+    if (!r)
+        return false;
+    const std::string url = DoubleClickLink(*r, context_.settings.linkAction != 0,
+                                            [](const std::string& path) { return QFileInfo::exists(ToQ(path)); });
+    if (url.empty())
+        return false;
+    OpenRecordLink(context_, Cp1251ToUtf8(url));
+    return true;
+}
+
+void CContentsView::RecordAction(int command)
+{
+    const BookRecord* r = FirstSelected();
+    if (!r)
+        return;
+    switch (command) {
+    case ID_RECORD_ICQ: {
+        const std::string page = IcqPageLink(r->Extra(ExtraIcq));
+        if (!page.empty())
+            OpenRecordLink(context_, Cp1251ToUtf8(page));
+        break;
+    }
+    case ID_RECORD_MAIL: {
+        const std::string link = MailtoLink(r->Extra(ExtraEmail));
+        if (link.empty())
+            ShowMessage(Cp("Неверный почтовый адрес: должно быть user@example.com"), MsgButtons::Ok,
+                        MsgIcon::Warning);
+        else
+            OpenRecordLink(context_, Cp1251ToUtf8(link));
+        break;
+    }
+    case ID_RECORD_PAGE: {
+        const std::string page = r->Extra(ExtraInternet);
+        if (!page.empty())
+            OpenRecordLink(context_, Cp1251ToUtf8(page));
+        break;
+    }
+    case ID_RECORD_DIAL: {
+        const std::string call = DialLink(r->phone);
+        if (!call.empty())
+            OpenRecordLink(context_, call);
+        break;
+    }
+    default: break;
+    }
+}
+
+void CContentsView::AddCommands(CommandMap& commands)
+{
+    const auto selected = [this] { return frame_->SelectedGroup(); };
+    for (const SortCommand& s : SortCommands())
+        commands.Add(
+            s.command,
+            [this, selected, key = s.key] {
+                sortKey = key;
+                ShowGroup(selected());
+            },
+            [this, key = s.key] { return CommandState {true, sortKey == key}; });
+    commands.Add(
+        ID_SORT_ASCENDING,
+        [this, selected] {
+            sortAscending = true;
+            ShowGroup(selected());
+        },
+        [this] { return CommandState {true, sortAscending}; });
+    commands.Add(
+        ID_SORT_DESCENDING,
+        [this, selected] {
+            sortAscending = false;
+            ShowGroup(selected());
+        },
+        [this] { return CommandState {true, !sortAscending}; });
+    commands.Add(
+        ID_SORT_TOGGLE,
+        [this, selected] {
+            sortAscending = !sortAscending;
+            ShowGroup(selected());
+        },
+        [selected] {
+            const BookGroup* g = selected();
+            return CommandState {g && g->parent && g->type != GroupType::RtfNote, false};
+        });
+    for (int id : {ID_RECORD_ICQ, ID_RECORD_MAIL, ID_RECORD_PAGE, ID_RECORD_DIAL})
+        commands.Add(
+            id, [this, id] { RecordAction(id); },
+            [selected] {
+                const BookGroup* g = selected();
+                return CommandState {!(g && g->type == GroupType::RtfNote), false};
+            });
+}
+
+} // namespace corvane::app

@@ -1,0 +1,13 @@
+#include "app/common/testhooks.h"
+
+namespace corvane::app {
+
+TestHooks& Hooks()
+{
+    static TestHooks hooks;
+    return hooks;
+}
+
+void ResetHooks() { Hooks() = TestHooks {}; }
+
+} // namespace corvane::app

@@ -3,10 +3,7 @@
 #include "base/strings.h"
 #include "exchange/zip.h"
 #include "platform/core/files.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/core/folders.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,11 +25,7 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-bool IsDirectory(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+using platform::IsDirectory;
 
 // Makes the backup folder: one level, or with its missing parents. The
 // folders made are listed (outermost first) so that a failed backup can
@@ -46,18 +39,17 @@ bool MakeFolder(const std::string& folder, bool withParents, std::vector<std::st
         if (parent != folder && parent != "." && parent != "/" && !MakeFolder(parent, true, made, err))
             return false;
     }
-    if (::mkdir(folder.c_str(), 0700) == 0) {
+    if (platform::MakeDirectory(folder, err)) {
         made.push_back(folder);
         return true;
     }
-    err = errno;
     return IsDirectory(folder); // made meanwhile by someone else
 }
 
 void RemoveMadeFolders(const std::vector<std::string>& made)
 {
     for (auto it = made.rbegin(); it != made.rend(); ++it)
-        if (::rmdir(it->c_str()) != 0)
+        if (!platform::RemoveDirectory(*it))
             break; // not empty: something else lives there now
 }
 
@@ -70,21 +62,18 @@ void RemoveMadeFolders(const std::vector<std::string>& made)
 bool CopyBookFile(const std::string& source, const std::string& target, const std::function<void()>& onOpened,
                   std::string& finalName, mode_t& mode, std::string& error)
 {
-    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) {
-        error = platform::SystemError("Не удалось открыть файл", source, errno);
+    platform::InputFile in;
+    int err = 0;
+    if (!in.Open(source, err)) {
+        error = platform::SystemError("Не удалось открыть файл", source, err);
         return false;
     }
-    struct InGuard {
-        int fd;
-        ~InGuard() { ::close(fd); }
-    } guard {in};
-    struct stat st {};
-    if (::fstat(in, &st) != 0) {
-        error = platform::SystemError("Не удалось прочитать файл", source, errno);
+    platform::FileInfo st;
+    if (!in.Stat(st, err)) {
+        error = platform::SystemError("Не удалось прочитать файл", source, err);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!st.regular) {
         std::string ignored;
         if (!platform::ReadFileStart(source, 0, ignored, error))
             return false; // says what the file is
@@ -93,13 +82,13 @@ bool CopyBookFile(const std::string& source, const std::string& target, const st
     }
     if (onOpened)
         onOpened();
-    mode = st.st_mode & 0777;
+    mode = st.mode;
     platform::NewFile out;
     if (!out.Open(target, error))
         return false;
     std::vector<char> buffer(1 << 20);
     while (true) {
-        const long n = platform::ReadSome(in, buffer.data(), buffer.size());
+        const long n = in.Read(buffer.data(), buffer.size());
         if (n < 0) {
             error = platform::SystemError("Не удалось прочитать файл", source, errno);
             return false;
@@ -111,8 +100,7 @@ bool CopyBookFile(const std::string& source, const std::string& target, const st
             return false;
         }
     }
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out.fd(), times);
+    in.CopyTimesTo(out.fd());
     return out.Finish(mode, error) && out.PublishNew(finalName, error);
 }
 
@@ -183,7 +171,7 @@ BackupResult RunBackup(const BackupParams& params, const std::atomic<bool>* stop
     }
     result.zipPath = zip.path();
     result.zipped = true;
-    ::unlink(result.copyPath.c_str());
+    platform::RemoveFile(result.copyPath);
     return result;
 }
 

@@ -2,10 +2,8 @@
 
 #include "base/text.h"
 #include "platform/core/files.h"
+#include "platform/core/folders.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -17,6 +15,8 @@ namespace corvane {
 namespace {
 
 constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
+// The Unix file type of a regular file, as archives store it.
+constexpr uint32_t kUnixRegularFile = 0100000;
 constexpr uint32_t kDescriptorSignature = 0x08074b50;
 constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
 constexpr uint32_t kEndSignature = 0x06054b50;
@@ -78,18 +78,6 @@ int32_t Clamp32(int64_t t)
     if (t < std::numeric_limits<int32_t>::min())
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(t);
-}
-
-int64_t CreationTime(int fd, const struct stat& st)
-{
-#ifdef STATX_BTIME
-    struct statx sx {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
-        return sx.stx_btime.tv_sec;
-#else
-    (void)fd;
-#endif
-    return st.st_mtime; // the file system keeps no creation time
 }
 
 bool HasNonAscii(const std::string& s)
@@ -205,21 +193,18 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
 
     // Failures before anything of the entry is written leave the archive
     // as it was.
-    const int in = ::open(sourcePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) {
-        error_ = ZipResultText(ZipNoSource) + " \"" + SystemTextToCp1251(sourcePath) + "\": " + std::strerror(errno);
+    platform::InputFile in;
+    int err = 0;
+    if (!in.Open(sourcePath, err)) {
+        error_ = ZipResultText(ZipNoSource) + " \"" + SystemTextToCp1251(sourcePath) + "\": " + std::strerror(err);
         return ZipNoSource;
     }
-    struct InGuard {
-        int fd;
-        ~InGuard() { ::close(fd); }
-    } guard {in};
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    platform::FileInfo st;
+    if (!in.Stat(st, err) || !st.regular) {
         error_ = ZipResultText(ZipNoSource) + " \"" + SystemTextToCp1251(sourcePath) + "\"";
         return ZipNoSource;
     }
-    if (static_cast<uint64_t>(st.st_size) >= kMax32 || written_ >= kMax32) {
+    if (st.size >= kMax32 || written_ >= kMax32) {
         error_ = ZipResultText(ZipTooLarge);
         return ZipTooLarge;
     }
@@ -235,10 +220,10 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
         e.flags |= kFlagMaximumCompression;
     if (HasNonAscii(e.name) && IsValidUtf8(e.name))
         e.flags |= kFlagUtf8Name;
-    DosDateTime(st.st_mtime, e.dosDate, e.dosTime);
-    e.mtime = Clamp32(st.st_mtime);
+    DosDateTime(st.modified, e.dosDate, e.dosTime);
+    e.mtime = Clamp32(st.modified);
     e.offset = static_cast<uint32_t>(written_);
-    const bool readOnly = (st.st_mode & S_IWUSR) == 0;
+    const bool readOnly = (st.mode & 0200) == 0;
     e.externalAttributes = kAttrArchive;
     if (readOnly)
         e.externalAttributes |= kAttrReadOnly;
@@ -262,8 +247,8 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
     Put16(header, 13);
     header += static_cast<char>(kTimestampFlags);
     Put32(header, static_cast<uint32_t>(e.mtime));
-    Put32(header, static_cast<uint32_t>(Clamp32(st.st_atime)));
-    Put32(header, static_cast<uint32_t>(Clamp32(CreationTime(in, st))));
+    Put32(header, static_cast<uint32_t>(Clamp32(st.accessed)));
+    Put32(header, static_cast<uint32_t>(Clamp32(st.created)));
     if (!Put(header.data(), header.size()))
         return Fail(ZipWriteError, {}, errno);
 
@@ -290,7 +275,7 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
     bool first = true;
     bool executable = false;
     for (bool end = false; !end;) {
-        const long n = platform::ReadSome(in, reinterpret_cast<char*>(input.data()), input.size());
+        const long n = in.Read(reinterpret_cast<char*>(input.data()), input.size());
         if (n < 0) {
             return Fail(ZipReadError, ZipResultText(ZipReadError) + " \"" + SystemTextToCp1251(sourcePath) + "\"", errno);
         }
@@ -332,7 +317,7 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
     e.compressedSize = static_cast<uint32_t>(compressed);
     // Unix permissions in the high word: a regular file, readable, writable
     // unless read-only, executable when it starts as a Windows program does.
-    uint32_t mode = S_IFREG | 0444;
+    uint32_t mode = kUnixRegularFile | 0444;
     if (!readOnly)
         mode |= 0200;
     if (executable)
@@ -403,9 +388,7 @@ int ZipWriter::Close()
         return Fail(ZipWriteError, {}, errno);
     mode_t mode = mode_;
     if (mode == static_cast<mode_t>(-1)) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = platform::DefaultFileMode();
     }
     std::string error;
     std::string name;

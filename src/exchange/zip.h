@@ -7,8 +7,6 @@
 
 #include "platform/core/files.h"
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>

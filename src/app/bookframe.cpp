@@ -341,17 +341,17 @@ bool CCorvaneFrame::Save(bool saveAs)
     const BookResult r = SaveBook(*doc_, path, [this](size_t c, size_t t) { Progress(c, t); });
     if (Shared().progress)
         Shared().progress(-1);
-    if (r.status == BookStatus::ReadOnly) {
+    if (r.code() == BookStatus::ReadOnly) {
         // As a text editor does: the book stays as it is, and the user may
         // save it under another name.
-        if (ShowMessage(r.message + Cp("\n\nСохранить книгу под другим именем?"), MsgButtons::YesNo,
+        if (ShowMessage(r.message() + Cp("\n\nСохранить книгу под другим именем?"), MsgButtons::YesNo,
                         MsgIcon::Warning)
             == MsgResult::Yes)
             return Save(true);
         return false;
     }
     if (!r.ok()) {
-        ShowMessage(r.message, MsgButtons::Ok, MsgIcon::Error);
+        ShowMessage(r.message(), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     doc_->SetTitle(Utf8ToCp1251(QFileInfo(PathToQ(path)).fileName().toStdString()));
@@ -372,7 +372,7 @@ bool CCorvaneFrame::SilentSave()
     if (Shared().progress)
         Shared().progress(-1);
     if (!r.ok()) {
-        ShowStatus(ToQ(r.message));
+        ShowStatus(ToQ(r.message()));
         return false;
     }
     return true;
@@ -533,7 +533,7 @@ void CCorvaneFrame::ExportGroupToFile()
         return;
     const BookResult r = ExportGroup(*doc_, *g, path);
     if (!r.ok())
-        ShowMessage(r.message, MsgButtons::Ok, MsgIcon::Error);
+        ShowMessage(r.message(), MsgButtons::Ok, MsgIcon::Error);
 }
 
 void CCorvaneFrame::ManageShortcuts()

@@ -394,7 +394,7 @@ BookResult ReadBookHeader(const std::string& path, BookHeader& header)
     if (!platform::ReadFileStart(path, kHeaderRead, data, error))
         return Fail(BookStatus::CannotRead, error);
     BookResult r = ParseBookHeader(data, header);
-    if (r.status == BookStatus::Truncated && data.size() == kHeaderRead) {
+    if (r.code() == BookStatus::Truncated && data.size() == kHeaderRead) {
         if (!platform::ReadWholeFile(path, data, error))
             return Fail(BookStatus::CannotRead, error);
         r = ParseBookHeader(data, header);

@@ -180,8 +180,8 @@ FavouritesResult ExportBookmarks(const CCorvaneDoc& doc, const std::string& path
     if (!favourites)
         return NoFavourites();
     FavouritesResult result;
-    if (!WriteOutputFile(path, BuildBookmarks(*favourites), result.message))
-        return Failure(FavouritesStatus::WriteFailed, result.message);
+    if (!WriteOutputFile(path, BuildBookmarks(*favourites), result.message()))
+        return Failure(FavouritesStatus::WriteFailed, result.message());
     Finish(result);
     return result;
 }

@@ -309,13 +309,11 @@ CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& 
 {
     CatalogResult result;
     if (!CanImportInto(group)) {
-        result.ok = false;
-        result.message = Cp("В этой группе нельзя создать каталог файлов!");
+        result.Set(CatalogStatus::WrongGroup, Cp("В этой группе нельзя создать каталог файлов!"));
         return result;
     }
     if (folder.empty() || !platform::IsDirectory(folder)) {
-        result.ok = false;
-        result.message = Format(Str(IDS_CATALOG_NOT_FOUND), BookText(folder));
+        result.Set(CatalogStatus::NoFolder, Format(Str(IDS_CATALOG_NOT_FOUND), BookText(folder)));
         return result;
     }
     std::string path = folder;
@@ -326,7 +324,7 @@ CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& 
     if (result.groupsAdded || result.filesAdded || result.notesAdded)
         doc.SetModified(true);
     if (result.foldersMerged > 0)
-        result.message = Format(Cp("Папки, вложенные глубже %d уровней, не стали группами: их файлы добавлены в "),
+        result.message() = Format(Cp("Папки, вложенные глубже %d уровней, не стали группами: их файлы добавлены в "),
                                 static_cast<long long>(kMaxGroupDepth))
             + Format(Cp("самую глубокую допустимую группу (папок: %d)."), static_cast<long long>(result.foldersMerged));
     return result;

@@ -46,8 +46,8 @@ const std::string& Done()
 FavouritesResult Failure(FavouritesStatus status, std::string message)
 {
     FavouritesResult r;
-    r.status = status;
-    r.message = std::move(message);
+    r.set_code(status);
+    r.message() = std::move(message);
     return r;
 }
 
@@ -64,22 +64,22 @@ FavouritesResult NoFolder(const std::string& folder)
 void Finish(FavouritesResult& r)
 {
     if (r.failures == 0) {
-        r.status = FavouritesStatus::Ok;
-        r.message = Done();
+        r.set_code(FavouritesStatus::Ok);
+        r.message() = Done();
         if (r.foldersMerged > 0 || r.filesTooLarge > 0)
-            r.message += '.';
+            r.message() += '.';
     } else {
-        r.status = FavouritesStatus::Incomplete;
-        r.message = Format(Cp("Готово с ошибками: не удалось прочитать или записать объектов: %d."), r.failures);
+        r.set_code(FavouritesStatus::Incomplete);
+        r.message() = Format(Cp("Готово с ошибками: не удалось прочитать или записать объектов: %d."), r.failures);
         if (!r.firstFailure.empty())
-            r.message += Cp(" Первая ошибка: ") + r.firstFailure;
+            r.message() += Cp(" Первая ошибка: ") + r.firstFailure;
     }
     if (r.foldersMerged > 0)
-        r.message += Format(Cp(" Папки, вложенные глубже %d уровней, не стали группами: их ссылки добавлены в "),
+        r.message() += Format(Cp(" Папки, вложенные глубже %d уровней, не стали группами: их ссылки добавлены в "),
                             static_cast<long long>(kMaxGroupDepth))
             + Format(Cp("самую глубокую допустимую группу (папок: %d)."), r.foldersMerged);
     if (r.filesTooLarge > 0)
-        r.message += Format(Cp(" Пропущены файлы ярлыков больше %d КБ: "),
+        r.message() += Format(Cp(" Пропущены файлы ярлыков больше %d КБ: "),
                             static_cast<long long>(kMaxShortcutFile / 1024))
             + Format(Cp("%d, первый: \""), r.filesTooLarge) + r.firstTooLarge + "\".";
 }

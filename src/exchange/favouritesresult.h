@@ -1,6 +1,8 @@
 // What an exchange of the favourites group with browsers reports.
 #pragma once
 
+#include "base/outcome.h"
+
 #include <functional>
 #include <string>
 
@@ -15,9 +17,8 @@ enum class FavouritesStatus {
     Incomplete,   // some shortcut files or folders could not be written or read
 };
 
-struct FavouritesResult {
-    FavouritesStatus status = FavouritesStatus::Ok;
-    std::string message; // for the user (Windows-1251): "Готово" or what went wrong
+// The message is for the user (Windows-1251): "Готово" or what went wrong.
+struct FavouritesResult : Outcome<FavouritesStatus> {
     int groupsCreated = 0;
     int linksAdded = 0;
     int linksSkipped = 0; // already in the group, or a shortcut without an address
@@ -29,9 +30,6 @@ struct FavouritesResult {
     int foldersMerged = 0;
     int filesTooLarge = 0;    // shortcut files larger than kMaxShortcutFile, skipped
     std::string firstTooLarge; // the path of the first of them (Windows-1251)
-
-    bool ok() const { return status == FavouritesStatus::Ok; }
-    explicit operator bool() const { return ok(); }
 };
 
 // Texts for the status line ("Обработка папки ...", Windows-1251).

@@ -230,7 +230,7 @@ int Info(Args args)
         return UsageError("info takes one FILE");
     BookHeader h;
     if (BookResult r = ReadBookHeader(args[0], h); !r)
-        return Error(r.message);
+        return Error(r.message());
     PrintLine("signature: " + h.signature);
     PrintLine("version: " + std::to_string(h.version));
     PrintLine("author: " + h.author);
@@ -304,7 +304,7 @@ int Convert(Args args)
     if (hasNew)
         doc.password = Arg(newPassword);
     if (BookResult r = SaveBook(doc, out); !r)
-        return Error(r.message);
+        return Error(r.message());
     return 0;
 }
 
@@ -326,7 +326,7 @@ int New(Args args)
     if (hasPassword)
         doc.password = Arg(password);
     if (BookResult r = SaveBook(doc, args[0]); !r)
-        return Error(r.message);
+        return Error(r.message());
     return 0;
 }
 

@@ -75,8 +75,10 @@ bool CopyBookFile(const std::string& source, const std::string& target, const st
     }
     if (!st.regular) {
         std::string ignored;
-        if (!platform::ReadFileStart(source, 0, ignored, error))
-            return false; // says what the file is
+        if (const auto read = platform::ReadFileStart(source, 0, ignored); !read) {
+            error = read.message(); // says what the file is
+            return false;
+        }
         error = platform::SystemError("Не удалось прочитать файл", source, EINVAL);
         return false;
     }

@@ -191,9 +191,9 @@ FavouritesResult ImportBookmarks(CCorvaneDoc& doc, const std::string& path)
     BookGroup* favourites = doc.Slot(SpecialSlot::Favourites);
     if (!favourites)
         return NoFavourites();
-    std::string bytes, error;
-    if (!platform::ReadWholeFile(path, bytes, error))
-        return Failure(FavouritesStatus::CannotRead, error);
+    std::string bytes;
+    if (const auto read = platform::ReadWholeFile(path, bytes); !read)
+        return Failure(FavouritesStatus::CannotRead, read.message());
     return ImportBookmarksData(doc, *favourites, bytes);
 }
 

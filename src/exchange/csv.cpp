@@ -324,9 +324,9 @@ CsvResult ImportCsv(CCorvaneDoc& doc, BookGroup& group, const std::string& path,
 {
     if (CsvResult refused = ImportRefusal(group); !refused)
         return refused;
-    std::string bytes, error;
-    if (!platform::ReadWholeFile(path, bytes, error))
-        return Failure(CsvStatus::CannotOpen, error);
+    std::string bytes;
+    if (const auto read = platform::ReadWholeFile(path, bytes); !read)
+        return Failure(CsvStatus::CannotOpen, read.message());
     return ImportCsvData(doc, group, bytes, path, options);
 }
 

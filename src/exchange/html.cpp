@@ -337,7 +337,10 @@ bool WriteOutputFile(const std::string& path, const std::string& data, std::stri
         message = Cp("Не задано имя файла: \"") + SystemTextToCp1251(path) + "\"";
         return false;
     }
-    return platform::ReplaceFile(path, data, message);
+    const auto written = platform::ReplaceFile(path, data);
+    if (!written)
+        message = written.message();
+    return written.ok();
 }
 
 } // namespace corvane

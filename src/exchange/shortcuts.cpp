@@ -74,9 +74,9 @@ void ImportDir(CCorvaneDoc& doc, BookGroup& group, const fs::path& dir, Favourit
             continue;
         // A shortcut is a few hundred bytes: never read more than the bound
         // (one byte past it tells a larger file).
-        std::string text, error;
-        if (!platform::ReadFileStart(entry.path().string(), kMaxShortcutFile + 1, text, error)) {
-            NoteFailure(result, error);
+        std::string text;
+        if (const auto read = platform::ReadFileStart(entry.path().string(), kMaxShortcutFile + 1, text); !read) {
+            NoteFailure(result, read.message());
             continue;
         }
         if (text.size() > kMaxShortcutFile) {
@@ -132,16 +132,17 @@ void ExportLinks(const BookGroup& group, const fs::path& dir, FavouritesResult& 
             continue;
         const fs::path file = dir / SafeFileName(r.heading, ".url");
         const fs::file_status st = fs::symlink_status(file, ec);
-        std::string existing, error;
-        if (fs::is_regular_file(st) && !platform::ReadWholeFile(file.string(), existing, error))
+        std::string existing;
+        if (fs::is_regular_file(st) && !platform::ReadWholeFile(file.string(), existing))
             existing.clear();
         if (fs::exists(st) && !fs::is_regular_file(st) && !fs::is_symlink(st)) {
             NoteFailure(result, Cp("Не удалось записать файл ") + PathText(file)
                                     + Cp(": на его месте папка или другой объект, не файл"));
             continue;
         }
-        if (!platform::ReplaceFile(file.string(), UpdateInternetShortcut(existing, UrlOf(r)), error)) {
-            NoteFailure(result, error);
+        if (const auto written = platform::ReplaceFile(file.string(), UpdateInternetShortcut(existing, UrlOf(r)));
+            !written) {
+            NoteFailure(result, written.message());
             continue;
         }
         ++result.filesWritten;

@@ -129,15 +129,15 @@ TEST_F(BookSave, HardLinkedBookIsWrittenInPlace)
 {
     fs::create_hard_link(book, dir.file("second name.cvb"));
     const ino_t inode = Stat(book).st_ino;
-    std::string error;
     platform::ReplaceInfo info;
-    ASSERT_TRUE(platform::ReplaceFile(book, after, error, &info)) << Cp1251ToUtf8(error);
+    const auto written = platform::ReplaceFile(book, after, &info);
+    ASSERT_TRUE(written) << Cp1251ToUtf8(written.message());
     EXPECT_TRUE(info.inPlace);
     EXPECT_EQ(ReadFile(dir.file("second name.cvb")), after);
     EXPECT_EQ(Stat(book).st_ino, inode);
     EXPECT_EQ(Stat(book).st_nlink, 2u);
     // Shorter content is cut to its length; no copy or temporary stays.
-    ASSERT_TRUE(platform::ReplaceFile(book, "short", error, &info));
+    ASSERT_TRUE(platform::ReplaceFile(book, "short", &info));
     EXPECT_EQ(ReadFile(dir.file("second name.cvb")), "short");
     EXPECT_EQ(Listing(dir.path()), (std::vector<std::string> {"book.cvb", "second name.cvb"}));
 }

@@ -242,12 +242,9 @@ bool IsRegularFile(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& data, std::string& error)
-{
-    return ReadFileStart(path, SIZE_MAX, data, error);
-}
+namespace {
 
-bool ReadFileStart(const std::string& path, size_t limit, std::string& data, std::string& error)
+bool ReadStart(const std::string& path, size_t limit, std::string& data, std::string& error)
 {
     // Opened without blocking: opening a FIFO for reading would otherwise
     // wait for a writer that may never come. Only a regular file is read.
@@ -289,6 +286,18 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string& data, std
     data.resize(done);
     ::close(fd);
     return true;
+}
+
+} // namespace
+
+FileResult ReadWholeFile(const std::string& path, std::string& data) { return ReadFileStart(path, SIZE_MAX, data); }
+
+FileResult ReadFileStart(const std::string& path, size_t limit, std::string& data)
+{
+    std::string error;
+    if (!ReadStart(path, limit, data, error))
+        return {FileStatus::Failed, std::move(error)};
+    return {};
 }
 
 // ---- new files ---------------------------------------------------------------
@@ -572,8 +581,10 @@ bool WriteInPlace(NewFile& file, const std::string& target, const struct stat& o
 
 } // namespace
 
-bool ReplaceFile(const std::string& path, const std::string& data, std::string& error, ReplaceInfo* info,
-                 bool removeStale)
+namespace {
+
+bool Replace(const std::string& path, const std::string& data, std::string& error, ReplaceInfo* info,
+             bool removeStale)
 {
     ReplaceInfo local;
     ReplaceInfo& out = info ? *info : local;
@@ -644,6 +655,25 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string& 
     if (!file.ReplaceTarget(target, error))
         return fail(WriteFailure::Other);
     return true;
+}
+
+} // namespace
+
+FileResult ReplaceFile(const std::string& path, const std::string& data, ReplaceInfo* info, bool removeStale)
+{
+    ReplaceInfo local;
+    ReplaceInfo& out = info ? *info : local;
+    std::string error;
+    if (Replace(path, data, error, &out, removeStale))
+        return {};
+    switch (out.failure) {
+    case WriteFailure::ReadOnly:
+        return {FileStatus::ReadOnly, std::move(error)};
+    case WriteFailure::NotRegular:
+        return {FileStatus::NotRegular, std::move(error)};
+    default:
+        return {FileStatus::Failed, std::move(error)};
+    }
 }
 
 } // namespace corvane::platform

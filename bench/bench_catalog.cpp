@@ -146,7 +146,7 @@ void ZipBackup(Context& ctx)
     const std::string zip = ctx.workDir + "/bench-only.zip";
     const double zipSec = Seconds([&] {
         ZipWriter w;
-        if (!w.Create(zip) || w.Add("bench-backup.cvb", book) != ZipOk || w.Close() != ZipOk)
+        if (!w.Create(zip) || !w.Add("bench-backup.cvb", book) || !w.Close())
             std::fprintf(stderr, "the archive failed\n");
     });
     Report("ZIP writer alone", zipSec * 1000, "ms", gzipSec * 1000, "of gzip -8");

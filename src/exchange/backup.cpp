@@ -165,7 +165,7 @@ BackupResult RunBackup(const BackupParams& params, const std::atomic<bool>* stop
         result.zipError = zip.error();
         return result;
     }
-    if (zip.Add(FileName(params.sourcePath), result.copyPath) != ZipOk || zip.Close() != ZipOk) {
+    if (!zip.Add(FileName(params.sourcePath), result.copyPath) || !zip.Close()) {
         // The writer has removed the unfinished archive; the plain copy stays.
         result.zipError = zip.error();
         zip.Abort();

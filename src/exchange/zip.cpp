@@ -180,7 +180,21 @@ bool ZipWriter::Put(const void* data, size_t size)
     return buffer_.size() < kBufferLimit || FlushBuffer();
 }
 
-int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
+ZipOutcome ZipWriter::ResultOf(int result) const
+{
+    if (result == ZipOk)
+        return {};
+    return {static_cast<ZipResult>(result), error_};
+}
+
+ZipOutcome ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
+{
+    return ResultOf(AddEntry(entryName, sourcePath));
+}
+
+ZipOutcome ZipWriter::Close() { return ResultOf(Finish()); }
+
+int ZipWriter::AddEntry(const std::string& entryName, const std::string& sourcePath)
 {
     if (fd_ < 0 || entryName.empty() || entryName.size() > 0xFFFF) {
         error_ = ZipResultText(ZipBadCall);
@@ -335,7 +349,7 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
     return ZipOk;
 }
 
-int ZipWriter::Close()
+int ZipWriter::Finish()
 {
     if (fd_ < 0) {
         error_ = ZipResultText(ZipBadCall);
@@ -413,11 +427,18 @@ std::unique_ptr<ZipWriter> CreateZip(const std::string& path, const std::string&
     return zip;
 }
 
-int ZipAdd(ZipWriter* zip, const std::string& entryName, const std::string& sourcePath)
+ZipOutcome ZipAdd(ZipWriter* zip, const std::string& entryName, const std::string& sourcePath)
 {
-    return zip ? zip->Add(entryName, sourcePath) : ZipBadCall;
+    if (!zip)
+        return {ZipBadCall, ZipResultText(ZipBadCall)};
+    return zip->Add(entryName, sourcePath);
 }
 
-int CloseZip(std::unique_ptr<ZipWriter> zip) { return zip ? zip->Close() : ZipBadCall; }
+ZipOutcome CloseZip(std::unique_ptr<ZipWriter> zip)
+{
+    if (!zip)
+        return {ZipBadCall, ZipResultText(ZipBadCall)};
+    return zip->Close();
+}
 
 } // namespace corvane

@@ -5,6 +5,7 @@
 // below 4 GiB and 65,535 entries.
 #pragma once
 
+#include "base/outcome.h"
 #include "platform/core/files.h"
 
 #include <cstdint>
@@ -24,6 +25,9 @@ enum ZipResult : int {
     ZipTooLarge = 5,  // beyond what an archive without ZIP64 can hold
     ZipBadCall = 6,   // no archive open, an empty name, or an earlier failure
 };
+
+// A result with its text for the user (Windows-1251).
+using ZipOutcome = Outcome<ZipResult>;
 
 // A text for the user (Windows-1251) for a result code.
 std::string ZipResultText(int result);
@@ -51,10 +55,10 @@ public:
     // become slashes). The file is read in chunks as it is compressed.
     // When the failure happened after the entry was begun, the archive is
     // removed and every later call fails.
-    int Add(const std::string& entryName, const std::string& sourcePath);
+    ZipOutcome Add(const std::string& entryName, const std::string& sourcePath);
     // Writes the central directory, flushes the file to the disk and gives
     // it its name (see Create); on failure the archive is removed.
-    int Close();
+    ZipOutcome Close();
     // Closes and removes the archive.
     void Abort();
 
@@ -79,6 +83,9 @@ private:
     };
 
     int Fail(int result, const std::string& what, int err = 0);
+    int AddEntry(const std::string& entryName, const std::string& sourcePath);
+    int Finish();
+    ZipOutcome ResultOf(int result) const;
     bool Put(const void* data, size_t size);
     bool FlushBuffer();
 
@@ -95,7 +102,7 @@ private:
 // The handle-style calls used by the backup job. The password must be
 // empty: encrypted archives are not written.
 std::unique_ptr<ZipWriter> CreateZip(const std::string& path, const std::string& password = {});
-int ZipAdd(ZipWriter* zip, const std::string& entryName, const std::string& sourcePath);
-int CloseZip(std::unique_ptr<ZipWriter> zip);
+ZipOutcome ZipAdd(ZipWriter* zip, const std::string& entryName, const std::string& sourcePath);
+ZipOutcome CloseZip(std::unique_ptr<ZipWriter> zip);
 
 } // namespace corvane

@@ -1,9 +1,10 @@
 # One static library per source folder, and the arrows between them.
 #
 #   corvane_add_library(NAME corvane_book DIR src/book
-#                       [QT] [RECURSE] [EXCLUDE folder...] [SOURCES extra...]
+#                       [QT] [RECURSE] [PROGRAM] [EXCLUDE folder...] [SOURCES extra...]
 #                       DEPENDS corvane_base corvane_calendar ...)
 #
+# PROGRAM makes a program of the folder instead (checked the same way).
 # DIR is the folder below the source root whose *.cpp and *.h files make the
 # library (RECURSE takes its subfolders too, minus the EXCLUDE folders).
 # DEPENDS names the libraries it may use; they are linked PUBLIC, so their
@@ -20,7 +21,7 @@ include(${CORVANE_LAYER_SCRIPT})
 define_property(GLOBAL PROPERTY CORVANE_LIBRARIES BRIEF_DOCS "Corvane layer libraries" FULL_DOCS "In declaration order")
 
 function(corvane_add_library)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "QT;RECURSE" "NAME;DIR" "DEPENDS;EXCLUDE;SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "QT;RECURSE;PROGRAM" "NAME;DIR" "DEPENDS;EXCLUDE;SOURCES")
   if(NOT arg_NAME OR NOT arg_DIR)
     message(FATAL_ERROR "corvane_add_library needs NAME and DIR")
   endif()
@@ -39,13 +40,18 @@ function(corvane_add_library)
     list(FILTER files EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ex}/")
   endforeach()
 
-  add_library(${arg_NAME} STATIC ${files} ${arg_SOURCES})
-  target_include_directories(${arg_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  if(arg_DEPENDS)
-    target_link_libraries(${arg_NAME} PUBLIC ${arg_DEPENDS})
+  if(arg_PROGRAM)
+    add_executable(${arg_NAME} ${files} ${arg_SOURCES})
+    target_link_libraries(${arg_NAME} PRIVATE ${arg_DEPENDS})
+  else()
+    add_library(${arg_NAME} STATIC ${files} ${arg_SOURCES})
+    target_include_directories(${arg_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    if(arg_DEPENDS)
+      target_link_libraries(${arg_NAME} PUBLIC ${arg_DEPENDS})
+    endif()
   endif()
 
-  # Everything the library may include: its own folder and the folders of
+  # Everything the target may include: its own folder and the folders of
   # its dependencies, transitively.
   set(allowed ${arg_DIR})
   foreach(dep IN LISTS arg_DEPENDS)
@@ -55,7 +61,7 @@ function(corvane_add_library)
   list(REMOVE_DUPLICATES allowed)
   set_target_properties(${arg_NAME} PROPERTIES
     CORVANE_DIR ${arg_DIR} CORVANE_ALLOWED_DIRS "${allowed}" CORVANE_QT "${arg_QT}"
-    CORVANE_EXCLUDE "${arg_EXCLUDE}" CORVANE_LAYER_FILES "${files}")
+    CORVANE_LAYER_FILES "${files}")
   set_property(GLOBAL APPEND PROPERTY CORVANE_LIBRARIES ${arg_NAME})
 endfunction()
 

@@ -140,7 +140,7 @@ void ZipBackup(Context& ctx)
     params.packZip = true;
     BackupResult last;
     const double backupSec = Seconds([&] { last = RunBackup(params); });
-    if (!last.zipped)
+    if (!last.zipped())
         std::fprintf(stderr, "the backup failed\n");
     Report("backup: copy + ZIP (level 8)", backupSec * 1000, "ms", gzipSec * 1000, "of gzip -8");
     const std::string zip = ctx.workDir + "/bench-only.zip";

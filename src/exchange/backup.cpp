@@ -127,33 +127,30 @@ std::string BackupFileName(const std::string& title, const SystemTime& t, const 
 BackupResult RunBackup(const BackupParams& params, const std::atomic<bool>* stop)
 {
     BackupResult result;
-    auto tell = [&](const std::string& message) {
-        result.messages.push_back(message);
+    auto tell = [&](BackupStatus status, const std::string& message) {
+        result.Set(status, message);
         if (params.onMessage)
             params.onMessage(message);
     };
     if (stop && stop->load(std::memory_order_acquire)) {
-        result.stopped = true;
+        result.set_code(BackupStatus::Stopped);
         return result;
     }
     std::vector<std::string> made;
     int err = 0;
     if (!MakeFolder(params.folder, params.createParents, made, err)) {
         RemoveMadeFolders(made);
-        tell(Str(IDS_BACKUP_NO_FOLDER) + "\n" + platform::SystemError("Не удалось создать каталог", params.folder, err));
+        tell(BackupStatus::NoFolder, Str(IDS_BACKUP_NO_FOLDER) + "\n" + platform::SystemError("Не удалось создать каталог", params.folder, err));
         return result;
     }
-    result.folderReady = true;
-
     const SystemTime now = NowLocal();
     const std::string title = BookFileTitle(params.sourcePath);
     std::string error;
     mode_t mode = 0600;
-    result.copied = CopyBookFile(params.sourcePath, JoinPath(params.folder, BackupFileName(title, now, ".cvb")),
-                                 params.onSourceOpened, result.copyPath, mode, error);
-    if (!result.copied) {
+    if (!CopyBookFile(params.sourcePath, JoinPath(params.folder, BackupFileName(title, now, ".cvb")),
+                      params.onSourceOpened, result.copyPath, mode, error)) {
         RemoveMadeFolders(made);
-        tell(Str(IDS_BACKUP_COPY_FAILED) + "\n" + error);
+        tell(BackupStatus::CopyFailed, Str(IDS_BACKUP_COPY_FAILED) + "\n" + error);
         return result; // there is nothing to pack
     }
     if (!params.packZip)
@@ -162,17 +159,16 @@ BackupResult RunBackup(const BackupParams& params, const std::atomic<bool>* stop
     ZipWriter zip;
     zip.SetMode(mode);
     if (!zip.Create(JoinPath(params.folder, BackupFileName(title, now, ".zip")))) {
-        result.zipError = zip.error();
+        result.Set(BackupStatus::ZipFailed, zip.error());
         return result;
     }
     if (!zip.Add(FileName(params.sourcePath), result.copyPath) || !zip.Close()) {
         // The writer has removed the unfinished archive; the plain copy stays.
-        result.zipError = zip.error();
+        result.Set(BackupStatus::ZipFailed, zip.error());
         zip.Abort();
         return result;
     }
     result.zipPath = zip.path();
-    result.zipped = true;
     platform::RemoveFile(result.copyPath);
     return result;
 }

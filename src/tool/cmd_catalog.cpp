@@ -82,12 +82,12 @@ int Backup(Args args)
     params.packZip = zip;
     params.createParents = !hasDir; // the default folder comes with its parents
     const BackupResult result = RunBackup(params);
-    for (const auto& message : result.messages)
-        Error(message);
-    if (!result.copied)
+    if (!result.copied()) {
+        Error(result.message());
         return 1;
-    if (zip && !result.zipped) {
-        Error(Cp("Архив не создан: ") + result.zipError + Cp("; копия оставлена: ") + Arg(result.copyPath));
+    }
+    if (zip && !result.zipped()) {
+        Error(Cp("Архив не создан: ") + result.message() + Cp("; копия оставлена: ") + Arg(result.copyPath));
         return 1;
     }
     std::printf("%s\n", zip ? result.zipPath.c_str() : result.copyPath.c_str());

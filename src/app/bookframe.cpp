@@ -430,9 +430,8 @@ void CCorvaneFrame::SendByMail()
             return;
         }
     }
-    std::string error;
-    if (!platform::SendMailWithAttachment(attachment, error))
-        ShowMessage(Cp("Не удалось запустить почтовую программу.\n") + Utf8ToCp1251(error) +
+    if (const auto sent = platform::SendMailWithAttachment(attachment); !sent)
+        ShowMessage(Cp("Не удалось запустить почтовую программу.\n") + sent.message() +
                         Cp("\n\nФайл книги можно приложить к письму вручную: ") + Utf8ToCp1251(attachment),
                     MsgButtons::Ok, MsgIcon::Error);
 }

@@ -1,16 +1,24 @@
 // Handing a file to the user's mail program, and private temporary folders.
 #pragma once
 
+#include "base/outcome.h"
+
 #include <functional>
 #include <string>
 
 namespace corvane::platform {
 
+enum class MailStatus {
+    Ok,
+    NotStarted, // no mail program could be started
+};
+using MailResult = Outcome<MailStatus>;
+
 // Opens the mail program's compose window with `path` (native bytes)
-// attached and no recipient. False, with a reason in `error`, when no mail
-// program could be started.
-bool SendMailWithAttachment(const std::string& path, std::string& error);
-// Tests replace the mail program.
+// attached and no recipient. On failure the message gives the reason
+// (Windows-1251).
+MailResult SendMailWithAttachment(const std::string& path);
+// Tests replace the mail program (the reason they give is UTF-8).
 using MailHook = std::function<bool(const std::string& path, std::string& error)>;
 void SetMailHook(MailHook hook);
 

@@ -87,7 +87,7 @@ function(corvane_check_layers)
     # At configure time...
     corvane_check_includes(${lib} "${dir}" "${allowed}" "${all_dirs}" "${files}" ${forbid_qt} errors)
     if(errors)
-      message(FATAL_ERROR "${errors}")
+      message(FATAL_ERROR "Includes against the arrows between the libraries:\n${errors}")
     endif()
     # ...and at build time, when a source has changed since.
     set(stamp ${CMAKE_BINARY_DIR}/layers/${lib}.stamp)

@@ -86,8 +86,10 @@ bool CopyBookFile(const std::string& source, const std::string& target, const st
         onOpened();
     mode = st.mode;
     platform::NewFile out;
-    if (!out.Open(target, error))
+    if (const auto opened = out.Open(target); !opened) {
+        error = opened.message();
         return false;
+    }
     std::vector<char> buffer(1 << 20);
     while (true) {
         const long n = in.Read(buffer.data(), buffer.size());
@@ -103,7 +105,12 @@ bool CopyBookFile(const std::string& source, const std::string& target, const st
         }
     }
     in.CopyTimesTo(out.fd());
-    return out.Finish(mode, error) && out.PublishNew(finalName, error);
+    auto done = out.Finish(mode);
+    if (done)
+        done = out.PublishNew(finalName);
+    if (!done)
+        error = done.message();
+    return done.ok();
 }
 
 } // namespace

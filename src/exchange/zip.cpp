@@ -135,9 +135,8 @@ bool ZipWriter::Create(const std::string& path)
     buffer_.clear();
     written_ = 0;
     path_ = path;
-    std::string error;
-    if (!file_.Open(path, error)) {
-        error_ = error;
+    if (const auto opened = file_.Open(path); !opened) {
+        error_ = opened.message();
         return false;
     }
     fd_ = file_.fd();
@@ -404,10 +403,12 @@ int ZipWriter::Finish()
     if (mode == static_cast<mode_t>(-1)) {
         mode = platform::DefaultFileMode();
     }
-    std::string error;
     std::string name;
-    if (!file_.Finish(mode, error) || !file_.PublishNew(name, error)) {
-        error_ = ZipResultText(ZipWriteError) + ": " + error;
+    auto done = file_.Finish(mode);
+    if (done)
+        done = file_.PublishNew(name);
+    if (!done) {
+        error_ = ZipResultText(ZipWriteError) + ": " + done.message();
         Abort();
         return ZipWriteError;
     }

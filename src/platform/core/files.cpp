@@ -306,7 +306,15 @@ void NewFile::UseUnnamedFiles(bool on) { gUnnamedFiles.store(on); }
 
 NewFile::~NewFile() { Discard(); }
 
-bool NewFile::Open(const std::string& finalPath, std::string& error)
+FileResult NewFile::Open(const std::string& finalPath)
+{
+    std::string error;
+    if (!DoOpen(finalPath, error))
+        return {FileStatus::Failed, std::move(error)};
+    return {};
+}
+
+bool NewFile::DoOpen(const std::string& finalPath, std::string& error)
 {
     Discard();
     final_ = finalPath;
@@ -346,7 +354,15 @@ bool NewFile::Open(const std::string& finalPath, std::string& error)
     return false;
 }
 
-bool NewFile::Finish(mode_t mode, std::string& error)
+FileResult NewFile::Finish(mode_t mode)
+{
+    std::string error;
+    if (!DoFinish(mode, error))
+        return {FileStatus::Failed, std::move(error)};
+    return {};
+}
+
+bool NewFile::DoFinish(mode_t mode, std::string& error)
 {
     if (fd_ < 0) {
         error = SystemError("Не удалось записать файл", final_, EBADF);
@@ -398,7 +414,15 @@ bool NewFile::LinkAs(const std::string& name, int& err)
     return PutName(name, err);
 }
 
-bool NewFile::PublishNew(std::string& finalName, std::string& error)
+FileResult NewFile::PublishNew(std::string& finalName)
+{
+    std::string error;
+    if (!DoPublishNew(finalName, error))
+        return {FileStatus::Failed, std::move(error)};
+    return {};
+}
+
+bool NewFile::DoPublishNew(std::string& finalName, std::string& error)
 {
     for (int number = 1; number < 10000; ++number) {
         const std::string name = NumberedName(final_, number);
@@ -418,7 +442,15 @@ bool NewFile::PublishNew(std::string& finalName, std::string& error)
     return false;
 }
 
-bool NewFile::ReplaceTarget(const std::string& target, std::string& error)
+FileResult NewFile::ReplaceTarget(const std::string& target)
+{
+    std::string error;
+    if (!DoReplaceTarget(target, error))
+        return {FileStatus::Failed, std::move(error)};
+    return {};
+}
+
+bool NewFile::DoReplaceTarget(const std::string& target, std::string& error)
 {
     if (fd_ < 0) {
         error = SystemError("Не удалось сохранить файл", target, EBADF);
@@ -616,8 +648,10 @@ bool Replace(const std::string& path, const std::string& data, std::string& erro
         out.staleRemoved = RemoveStaleTemporaries(target);
 
     NewFile file;
-    if (!file.Open(target, error))
+    if (const auto opened = file.Open(target); !opened) {
+        error = opened.message();
         return fail(WriteFailure::Other);
+    }
     const int fd = file.fd();
 
     // The new file takes the old one's owner, group and mode; a new file
@@ -642,8 +676,10 @@ bool Replace(const std::string& path, const std::string& data, std::string& erro
         error = SystemError("Не удалось записать файл", target, errno);
         return fail(WriteFailure::Other);
     }
-    if (!file.Finish(mode, error))
+    if (const auto finished = file.Finish(mode); !finished) {
+        error = finished.message();
         return fail(WriteFailure::Other);
+    }
     ReachStage(ReplaceStage::Written);
 
     if (inPlace) {
@@ -652,8 +688,10 @@ bool Replace(const std::string& path, const std::string& data, std::string& erro
             return fail(WriteFailure::Other);
         return true;
     }
-    if (!file.ReplaceTarget(target, error))
+    if (const auto replaced = file.ReplaceTarget(target); !replaced) {
+        error = replaced.message();
         return fail(WriteFailure::Other);
+    }
     return true;
 }
 

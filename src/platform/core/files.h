@@ -86,18 +86,18 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     // Creates the file in the folder of `finalPath`, mode 0600 for now.
-    bool Open(const std::string& finalPath, std::string& error);
+    FileResult Open(const std::string& finalPath);
     int fd() const { return fd_; }
     bool IsOpen() const { return fd_ >= 0; }
 
     // Flushes the content to the disk and gives the file its final mode.
-    bool Finish(mode_t mode, std::string& error);
+    FileResult Finish(mode_t mode);
     // Puts the finished file at its final name, or, when that is taken, at
     // the first free NumberedName (2, 3, ...). Never replaces or follows
     // anything. finalName gets the name used.
-    bool PublishNew(std::string& finalName, std::string& error);
+    FileResult PublishNew(std::string& finalName);
     // Puts the finished file over `target` in one step (rename).
-    bool ReplaceTarget(const std::string& target, std::string& error);
+    FileResult ReplaceTarget(const std::string& target);
     // Gives the finished file the extra name `name` (which must be free)
     // and keeps the descriptor.
     bool LinkAs(const std::string& name, int& err);
@@ -108,6 +108,10 @@ public:
     static void UseUnnamedFiles(bool on);
 
 private:
+    bool DoOpen(const std::string& finalPath, std::string& error);
+    bool DoFinish(mode_t mode, std::string& error);
+    bool DoPublishNew(std::string& finalName, std::string& error);
+    bool DoReplaceTarget(const std::string& target, std::string& error);
     bool PutName(const std::string& name, int& err);
     void Close();
 

@@ -127,7 +127,7 @@ bool ZipStoresUncompressed(const std::string& entryName)
 
 ZipWriter::~ZipWriter() { Abort(); }
 
-bool ZipWriter::Create(const std::string& path)
+ZipOutcome ZipWriter::Create(const std::string& path)
 {
     Abort();
     error_.clear();
@@ -137,11 +137,11 @@ bool ZipWriter::Create(const std::string& path)
     path_ = path;
     if (const auto opened = file_.Open(path); !opened) {
         error_ = opened.message();
-        return false;
+        return {ZipWriteError, error_};
     }
     fd_ = file_.fd();
     buffer_.reserve(kBufferLimit + kChunk);
-    return true;
+    return {};
 }
 
 void ZipWriter::Abort()

@@ -47,8 +47,8 @@ public:
     // without a name beside it and only named by Close, complete and on
     // the disk; an existing file (or link) of that name is never replaced
     // or followed: the archive is then named path with "-2", "-3", ...
-    // before the extension. On failure error() says why.
-    bool Create(const std::string& path);
+    // before the extension.
+    ZipOutcome Create(const std::string& path);
     // The mode the archive gets (default: 0666 less the umask).
     void SetMode(mode_t mode) { mode_ = mode; }
     // Adds the whole content of sourcePath under entryName (backslashes

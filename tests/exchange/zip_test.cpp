@@ -226,7 +226,9 @@ TEST_F(ZipArchive, FailuresAreReportedAndLeaveNoBrokenArchive)
     const std::string zip = dir.file("f.zip");
 
     ZipWriter cannot;
-    EXPECT_FALSE(cannot.Create(dir.file("no/such/folder/x.zip")));
+    const ZipOutcome created = cannot.Create(dir.file("no/such/folder/x.zip"));
+    EXPECT_EQ(created.code(), ZipWriteError);
+    EXPECT_EQ(created.message(), cannot.error());
     EXPECT_FALSE(cannot.error().empty());
     EXPECT_EQ(cannot.Add("x", good).code(), ZipBadCall);
     EXPECT_EQ(CreateZip(zip, "secret"), nullptr); // no encrypted archives

@@ -2,11 +2,10 @@
 #include "book/bookfile.h"
 #include "base/text.h"
 #include "calendar/calendar.h"
+#include "platform/core/folders.h"
 #include "tool/bookopen.h"
 #include "tool/command.h"
 #include "tool/json.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -317,8 +316,7 @@ int New(Args args)
         return UsageError("new takes one FILE");
     // An existing file (or a link, even a broken one) is only replaced when
     // asked for: it may well be a book full of records.
-    struct stat st {};
-    if (!force && ::lstat(args[0].c_str(), &st) == 0)
+    if (!force && platform::NameTaken(args[0]))
         return Error(Cp("Файл \"") + Arg(args[0]) + Cp("\" уже существует; чтобы заменить его новой книгой, укажите --force."));
     CCorvaneDoc doc;
     doc.InitNewBook();

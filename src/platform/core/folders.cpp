@@ -18,6 +18,12 @@ bool IsDirectory(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool NameTaken(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool MakeDirectory(const std::string& path, int& err)
 {
     if (::mkdir(path.c_str(), 0700) == 0)

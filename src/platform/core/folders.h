@@ -14,6 +14,9 @@ namespace corvane::platform {
 
 // True when path names a folder (links followed).
 bool IsDirectory(const std::string& path);
+// True when anything has the name path: a file, a folder, a link (even a
+// broken one).
+bool NameTaken(const std::string& path);
 // Makes one folder, readable by its owner only. On failure returns false
 // with err set.
 bool MakeDirectory(const std::string& path, int& err);

@@ -73,6 +73,13 @@ function(corvane_check_layers)
     get_target_property(dir ${lib} CORVANE_DIR)
     list(APPEND all_dirs ${dir})
   endforeach()
+  # Folders of libraries this configuration does not build (the Qt side of a
+  # core-only build) are still no one else's to include.
+  foreach(dir src/platform/gui src/controls src/app src/web)
+    if(NOT dir IN_LIST all_dirs)
+      list(APPEND all_dirs ${dir})
+    endif()
+  endforeach()
   foreach(lib IN LISTS libs)
     get_target_property(dir ${lib} CORVANE_DIR)
     get_target_property(allowed ${lib} CORVANE_ALLOWED_DIRS)

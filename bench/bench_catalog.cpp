@@ -140,13 +140,13 @@ void ZipBackup(Context& ctx)
     params.packZip = true;
     BackupResult last;
     const double backupSec = Seconds([&] { last = RunBackup(params); });
-    if (!last.zipped)
+    if (!last.zipped())
         std::fprintf(stderr, "the backup failed\n");
     Report("backup: copy + ZIP (level 8)", backupSec * 1000, "ms", gzipSec * 1000, "of gzip -8");
     const std::string zip = ctx.workDir + "/bench-only.zip";
     const double zipSec = Seconds([&] {
         ZipWriter w;
-        if (!w.Create(zip) || w.Add("bench-backup.cvb", book) != ZipOk || w.Close() != ZipOk)
+        if (!w.Create(zip) || !w.Add("bench-backup.cvb", book) || !w.Close())
             std::fprintf(stderr, "the archive failed\n");
     });
     Report("ZIP writer alone", zipSec * 1000, "ms", gzipSec * 1000, "of gzip -8");

@@ -1,9 +1,10 @@
-# corvane_gui: the windows of the program over corvane_core, and the
-# platform layer (settings, file type, single instance, tray) that a build
-# for another system would replace. corvane: the program itself.
+# The Qt side: the platform layer a build for another system would replace
+# (settings store, file type, single instance, tray, mail), the program's
+# own controls, and corvane_app, the windows of the program over the core.
+# corvane: the program itself.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg Network)
 
-# The pictures drawn once at build time (see app/common/bakedicons.h).
+# The pictures drawn once at build time (see app/bakedicons.h).
 add_executable(bake_icons ${CMAKE_SOURCE_DIR}/src/app/resources/bake_icons.cpp)
 target_link_libraries(bake_icons PRIVATE Qt6::Gui Qt6::Svg)
 file(GLOB corvane_icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/resources/icons/*.svg)
@@ -17,18 +18,28 @@ add_custom_command(OUTPUT ${corvane_baked_icons}
                    VERBATIM)
 set_source_files_properties(${corvane_baked_icons} PROPERTIES COMPILE_OPTIONS -Wno-overlength-strings)
 
-corvane_sources(GUI_SOURCES src/web src/controls src/platform/gui)
-# The program's windows live in feature folders under src/app; all of them
-# but the program's entry point and the build-time picture tool.
-file(GLOB_RECURSE app_sources CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/app/*.h)
-list(FILTER app_sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/app/(main/main\\.cpp|resources/)")
-list(APPEND GUI_SOURCES ${app_sources})
-add_library(corvane_gui STATIC ${GUI_SOURCES} ${corvane_baked_icons} ${CMAKE_SOURCE_DIR}/src/app/resources/corvane.qrc)
-set_target_properties(corvane_gui PROPERTIES AUTOMOC ON AUTORCC ON)
-target_include_directories(corvane_gui PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(corvane_gui PUBLIC corvane_core Qt6::Widgets Qt6::Svg Qt6::Network)
-target_compile_definitions(corvane_gui PUBLIC CORVANE_VERSION="${PROJECT_VERSION}")
+corvane_add_library(NAME corvane_platform_gui DIR src/platform/gui QT DEPENDS corvane_platform_core)
+target_link_libraries(corvane_platform_gui PUBLIC Qt6::Widgets Qt6::Network)
+set_target_properties(corvane_platform_gui PROPERTIES AUTOMOC ON)
+
+corvane_add_library(NAME corvane_controls DIR src/controls QT)
+target_link_libraries(corvane_controls PUBLIC Qt6::Widgets)
+set_target_properties(corvane_controls PROPERTIES AUTOMOC ON)
+
+# The program's windows, every feature folder of src/app; app/main (the
+# program's main()) and app/resources (the build-time tools) are not part.
+corvane_add_library(NAME corvane_app DIR src/app QT RECURSE EXCLUDE src/app/main src/app/resources
+                    SOURCES ${corvane_baked_icons} ${CMAKE_SOURCE_DIR}/src/app/resources/corvane.qrc
+                    DEPENDS corvane_platform_gui corvane_controls corvane_appcore)
+set_target_properties(corvane_app PROPERTIES AUTOMOC ON AUTORCC ON)
+target_link_libraries(corvane_app PUBLIC Qt6::Widgets Qt6::Svg Qt6::Network)
+target_compile_definitions(corvane_app PUBLIC CORVANE_VERSION="${PROJECT_VERSION}")
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/src/web)
+  corvane_add_library(NAME corvane_web DIR src/web QT DEPENDS corvane_platform_gui corvane_controls corvane_appcore)
+  target_link_libraries(corvane_web PUBLIC Qt6::Widgets)
+  set_target_properties(corvane_web PROPERTIES AUTOMOC ON)
+endif()
 
 add_executable(corvane ${CMAKE_SOURCE_DIR}/src/app/main/main.cpp)
-target_link_libraries(corvane PRIVATE corvane_gui)
+target_link_libraries(corvane PRIVATE corvane_app)

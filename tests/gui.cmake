@@ -7,7 +7,7 @@ corvane_sources(APP_TEST_SOURCES tests/app)
 list(FILTER APP_TEST_SOURCES EXCLUDE REGEX "instance_test\\.cpp$")
 add_executable(app_tests ${APP_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/testsupport.cpp)
 target_include_directories(app_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(app_tests PRIVATE corvane_gui GTest::gtest Qt6::Test)
+target_link_libraries(app_tests PRIVATE corvane_app GTest::gtest Qt6::Test)
 target_compile_definitions(app_tests PRIVATE CORVANE_BOOK_TOOL="$<TARGET_FILE:corvane-book>")
 add_dependencies(app_tests corvane-book)
 gtest_discover_tests(app_tests DISCOVERY_TIMEOUT 60

@@ -2,6 +2,8 @@
 // loads and saves them (names, types and defaults) in stored order.
 #pragma once
 
+#include "platform/core/settingsstore.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -77,18 +79,7 @@ struct AppSettings {
 
 enum class SettingKind { Int, Colour, Text, Path };
 
-// Where values are kept (the platform's settings store, or a map in tests).
-class SettingsStore {
-public:
-    virtual ~SettingsStore() = default;
-    // False when the value is missing (or cannot be read as that type).
-    virtual bool ReadInt(const std::string& name, int64_t& value) = 0;
-    // Texts are Windows-1251; paths are native bytes (`path` tells which).
-    virtual bool ReadString(const std::string& name, std::string& value, bool path) = 0;
-    virtual void WriteInt(const std::string& name, int64_t value) = 0;
-    virtual void WriteString(const std::string& name, const std::string& value, bool path) = 0;
-};
-
+using platform::SettingsStore;
 
 struct SettingDef {
     const char* name;

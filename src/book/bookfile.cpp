@@ -390,13 +390,12 @@ BookResult ReadBookHeader(const std::string& path, BookHeader& header)
     // only when its texts run past that.
     constexpr size_t kHeaderRead = 64 * 1024;
     std::string data;
-    std::string error;
-    if (!platform::ReadFileStart(path, kHeaderRead, data, error))
-        return Fail(BookStatus::CannotRead, error);
+    if (const auto read = platform::ReadFileStart(path, kHeaderRead, data); !read)
+        return Fail(BookStatus::CannotRead, read.message());
     BookResult r = ParseBookHeader(data, header);
-    if (r.status == BookStatus::Truncated && data.size() == kHeaderRead) {
-        if (!platform::ReadWholeFile(path, data, error))
-            return Fail(BookStatus::CannotRead, error);
+    if (r.code() == BookStatus::Truncated && data.size() == kHeaderRead) {
+        if (const auto read = platform::ReadWholeFile(path, data); !read)
+            return Fail(BookStatus::CannotRead, read.message());
         r = ParseBookHeader(data, header);
     }
     return r;
@@ -468,9 +467,8 @@ BookResult LoadBookFromMemory(std::string_view data, CCorvaneDoc& doc, const Boo
 BookResult LoadBook(const std::string& path, CCorvaneDoc& doc, const BookProgress& progress)
 {
     std::string data;
-    std::string error;
-    if (!platform::ReadWholeFile(path, data, error))
-        return Fail(BookStatus::CannotRead, error);
+    if (const auto read = platform::ReadWholeFile(path, data); !read)
+        return Fail(BookStatus::CannotRead, read.message());
     BookResult r = LoadBookFromMemory(data, doc, progress);
     if (r)
         doc.SetPathName(path);
@@ -542,12 +540,11 @@ BookResult SaveBook(CCorvaneDoc& doc, const std::string& path, const BookProgres
         doc.modified = previous;
         return Fail(BookStatus::WriteFailed, Cp("Недостаточно памяти для сохранения книги."));
     }
-    std::string error;
     platform::ReplaceInfo info;
     // Temporaries of earlier saves of this book that were killed go too.
-    if (!platform::ReplaceFile(path, file, error, &info, true)) {
+    if (const auto written = platform::ReplaceFile(path, file, &info, true); !written) {
         doc.modified = previous;
-        return Fail(WriteStatus(info), error);
+        return Fail(WriteStatus(info), written.message());
     }
     doc.SetPathName(path);
     doc.serialized = true;
@@ -575,10 +572,9 @@ BookResult ExportGroupToBook(const CCorvaneDoc& doc, const BookGroup& group, con
 {
     if (&group == doc.Root())
         return Fail(BookStatus::WriteFailed, Str(IDS_EXPORT_ROOT));
-    std::string error;
     platform::ReplaceInfo info;
-    if (!platform::ReplaceFile(path, SerializeGroupExport(doc, group), error, &info))
-        return Fail(WriteStatus(info), error);
+    if (const auto written = platform::ReplaceFile(path, SerializeGroupExport(doc, group), &info); !written)
+        return Fail(WriteStatus(info), written.message());
     return {};
 }
 

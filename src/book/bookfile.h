@@ -1,6 +1,7 @@
 // Reading and writing book files (".cvb").
 #pragma once
 
+#include "base/outcome.h"
 #include "book/document.h"
 
 #include <cstdint>
@@ -21,13 +22,8 @@ enum class BookStatus {
     ReadOnly,     // the file may not be written by this user; nothing was written
 };
 
-struct BookResult {
-    BookStatus status = BookStatus::Ok;
-    std::string message; // for the user, Windows-1251; empty when Ok
-
-    bool ok() const { return status == BookStatus::Ok; }
-    explicit operator bool() const { return ok(); }
-};
+// The message is for the user (Windows-1251); empty when Ok.
+using BookResult = Outcome<BookStatus>;
 
 // The plain header at the start of every book file.
 struct BookHeader {

@@ -3,10 +3,7 @@
 #include "base/strings.h"
 #include "exchange/zip.h"
 #include "platform/core/files.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/core/folders.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,11 +25,7 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-bool IsDirectory(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+using platform::IsDirectory;
 
 // Makes the backup folder: one level, or with its missing parents. The
 // folders made are listed (outermost first) so that a failed backup can
@@ -46,18 +39,17 @@ bool MakeFolder(const std::string& folder, bool withParents, std::vector<std::st
         if (parent != folder && parent != "." && parent != "/" && !MakeFolder(parent, true, made, err))
             return false;
     }
-    if (::mkdir(folder.c_str(), 0700) == 0) {
+    if (platform::MakeDirectory(folder, err)) {
         made.push_back(folder);
         return true;
     }
-    err = errno;
     return IsDirectory(folder); // made meanwhile by someone else
 }
 
 void RemoveMadeFolders(const std::vector<std::string>& made)
 {
     for (auto it = made.rbegin(); it != made.rend(); ++it)
-        if (::rmdir(it->c_str()) != 0)
+        if (!platform::RemoveDirectory(*it))
             break; // not empty: something else lives there now
 }
 
@@ -70,36 +62,37 @@ void RemoveMadeFolders(const std::vector<std::string>& made)
 bool CopyBookFile(const std::string& source, const std::string& target, const std::function<void()>& onOpened,
                   std::string& finalName, mode_t& mode, std::string& error)
 {
-    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) {
-        error = platform::SystemError("Не удалось открыть файл", source, errno);
+    platform::InputFile in;
+    int err = 0;
+    if (!in.Open(source, err)) {
+        error = platform::SystemError("Не удалось открыть файл", source, err);
         return false;
     }
-    struct InGuard {
-        int fd;
-        ~InGuard() { ::close(fd); }
-    } guard {in};
-    struct stat st {};
-    if (::fstat(in, &st) != 0) {
-        error = platform::SystemError("Не удалось прочитать файл", source, errno);
+    platform::FileInfo st;
+    if (!in.Stat(st, err)) {
+        error = platform::SystemError("Не удалось прочитать файл", source, err);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!st.regular) {
         std::string ignored;
-        if (!platform::ReadFileStart(source, 0, ignored, error))
-            return false; // says what the file is
+        if (const auto read = platform::ReadFileStart(source, 0, ignored); !read) {
+            error = read.message(); // says what the file is
+            return false;
+        }
         error = platform::SystemError("Не удалось прочитать файл", source, EINVAL);
         return false;
     }
     if (onOpened)
         onOpened();
-    mode = st.st_mode & 0777;
+    mode = st.mode;
     platform::NewFile out;
-    if (!out.Open(target, error))
+    if (const auto opened = out.Open(target); !opened) {
+        error = opened.message();
         return false;
+    }
     std::vector<char> buffer(1 << 20);
     while (true) {
-        const long n = platform::ReadSome(in, buffer.data(), buffer.size());
+        const long n = in.Read(buffer.data(), buffer.size());
         if (n < 0) {
             error = platform::SystemError("Не удалось прочитать файл", source, errno);
             return false;
@@ -111,9 +104,13 @@ bool CopyBookFile(const std::string& source, const std::string& target, const st
             return false;
         }
     }
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out.fd(), times);
-    return out.Finish(mode, error) && out.PublishNew(finalName, error);
+    in.CopyTimesTo(out.fd());
+    auto done = out.Finish(mode);
+    if (done)
+        done = out.PublishNew(finalName);
+    if (!done)
+        error = done.message();
+    return done.ok();
 }
 
 } // namespace
@@ -137,33 +134,30 @@ std::string BackupFileName(const std::string& title, const SystemTime& t, const 
 BackupResult RunBackup(const BackupParams& params, const std::atomic<bool>* stop)
 {
     BackupResult result;
-    auto tell = [&](const std::string& message) {
-        result.messages.push_back(message);
+    auto tell = [&](BackupStatus status, const std::string& message) {
+        result.Set(status, message);
         if (params.onMessage)
             params.onMessage(message);
     };
     if (stop && stop->load(std::memory_order_acquire)) {
-        result.stopped = true;
+        result.set_code(BackupStatus::Stopped);
         return result;
     }
     std::vector<std::string> made;
     int err = 0;
     if (!MakeFolder(params.folder, params.createParents, made, err)) {
         RemoveMadeFolders(made);
-        tell(Str(IDS_BACKUP_NO_FOLDER) + "\n" + platform::SystemError("Не удалось создать каталог", params.folder, err));
+        tell(BackupStatus::NoFolder, Str(IDS_BACKUP_NO_FOLDER) + "\n" + platform::SystemError("Не удалось создать каталог", params.folder, err));
         return result;
     }
-    result.folderReady = true;
-
     const SystemTime now = NowLocal();
     const std::string title = BookFileTitle(params.sourcePath);
     std::string error;
     mode_t mode = 0600;
-    result.copied = CopyBookFile(params.sourcePath, JoinPath(params.folder, BackupFileName(title, now, ".cvb")),
-                                 params.onSourceOpened, result.copyPath, mode, error);
-    if (!result.copied) {
+    if (!CopyBookFile(params.sourcePath, JoinPath(params.folder, BackupFileName(title, now, ".cvb")),
+                      params.onSourceOpened, result.copyPath, mode, error)) {
         RemoveMadeFolders(made);
-        tell(Str(IDS_BACKUP_COPY_FAILED) + "\n" + error);
+        tell(BackupStatus::CopyFailed, Str(IDS_BACKUP_COPY_FAILED) + "\n" + error);
         return result; // there is nothing to pack
     }
     if (!params.packZip)
@@ -172,18 +166,17 @@ BackupResult RunBackup(const BackupParams& params, const std::atomic<bool>* stop
     ZipWriter zip;
     zip.SetMode(mode);
     if (!zip.Create(JoinPath(params.folder, BackupFileName(title, now, ".zip")))) {
-        result.zipError = zip.error();
+        result.Set(BackupStatus::ZipFailed, zip.error());
         return result;
     }
-    if (zip.Add(FileName(params.sourcePath), result.copyPath) != ZipOk || zip.Close() != ZipOk) {
+    if (!zip.Add(FileName(params.sourcePath), result.copyPath) || !zip.Close()) {
         // The writer has removed the unfinished archive; the plain copy stays.
-        result.zipError = zip.error();
+        result.Set(BackupStatus::ZipFailed, zip.error());
         zip.Abort();
         return result;
     }
     result.zipPath = zip.path();
-    result.zipped = true;
-    ::unlink(result.copyPath.c_str());
+    platform::RemoveFile(result.copyPath);
     return result;
 }
 

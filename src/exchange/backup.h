@@ -2,6 +2,7 @@
 // made by a worker thread when a book is opened.
 #pragma once
 
+#include "base/outcome.h"
 #include "base/timestamp.h"
 #include "platform/core/workerthread.h"
 
@@ -34,15 +35,26 @@ struct BackupParams {
     std::function<void()> onSourceOpened;
 };
 
-struct BackupResult {
-    bool stopped = false;    // the stop flag was set before anything was done
-    bool folderReady = false;
-    bool copied = false;     // the plain copy was written
-    bool zipped = false;     // the archive was written (and the plain copy removed)
+enum class BackupStatus {
+    Ok,
+    Stopped,    // the stop flag was set before anything was done
+    NoFolder,   // the backup folder could not be made
+    CopyFailed, // the plain copy could not be written
+    ZipFailed,  // the archive could not be written; the plain copy stays
+};
+
+// The message (Windows-1251) is what the user was told (NoFolder,
+// CopyFailed) or why the archive could not be written (ZipFailed).
+struct BackupResult : Outcome<BackupStatus> {
     std::string copyPath;
     std::string zipPath;
-    std::string zipError;    // why the archive could not be written (Windows-1251)
-    std::vector<std::string> messages; // what the user was told (Windows-1251)
+
+    bool stopped() const { return code() == BackupStatus::Stopped; }
+    bool folderReady() const { return code() != BackupStatus::Stopped && code() != BackupStatus::NoFolder; }
+    // The plain copy was written.
+    bool copied() const { return ok() || code() == BackupStatus::ZipFailed; }
+    // The archive was written (and the plain copy removed).
+    bool zipped() const { return ok() && !zipPath.empty(); }
 };
 
 // Makes one backup: reads the local time once, copies the book file to

@@ -3,13 +3,8 @@
 #include "base/strings.h"
 #include "base/text.h"
 #include "platform/core/files.h"
+#include "platform/core/folders.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -45,21 +40,20 @@ std::string BookText(const std::string& bytes)
 
 // Reads the start of a description file: the text up to the first zero
 // byte, as much of it as the note can keep. False when it cannot be read.
-bool ReadDescription(int dirFd, const std::string& name, std::string& text)
+bool ReadDescription(const platform::OpenFolder& dir, const std::string& name, std::string& text)
 {
-    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    platform::InputFile file;
+    int err = 0;
+    if (!dir.OpenFile(name, file, err))
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    platform::FileInfo info;
+    if (!file.Stat(info, err) || !info.regular)
         return false;
-    }
     std::string data(kDescriptionReadLimit, '\0');
     size_t done = 0;
     bool ok = true;
     while (done < data.size()) {
-        const long n = platform::ReadSome(fd, data.data() + done, data.size() - done);
+        const long n = file.Read(data.data() + done, data.size() - done);
         if (n < 0) {
             ok = false;
             break;
@@ -72,7 +66,6 @@ bool ReadDescription(int dirFd, const std::string& name, std::string& text)
         }
         done += static_cast<size_t>(n);
     }
-    ::close(fd);
     if (!ok)
         return false;
     data.resize(done);
@@ -92,15 +85,12 @@ bool ReadDescription(int dirFd, const std::string& name, std::string& text)
     return true;
 }
 
-struct Entry {
-    std::string name;
-    bool directory = false;
-};
+using Entry = platform::FolderEntry;
 
 // One folder being scanned: its open descriptor, its entries, the next one
 // to look at, and what it adds to its group.
 struct Folder {
-    int fd = -1;
+    platform::OpenFolder dir;
     std::string path;
     BookGroup* group = nullptr;
     std::vector<Entry> entries;
@@ -126,14 +116,14 @@ public:
     {
     }
 
-    // Scans the open folder fd (owned; -1 when it could not be opened) and
+    // Scans the open folder (not open when it could not be opened) and
     // every folder below it, depth first, without recursion: each open
     // folder is a frame on a list. A folder's records are appended to its
     // group when the folder is finished.
-    void Scan(int fd, const std::string& path, BookGroup* group)
+    void Scan(platform::OpenFolder dir, const std::string& path, BookGroup* group)
     {
         std::vector<std::unique_ptr<Folder>> open;
-        Begin(open, fd, path, group);
+        Begin(open, std::move(dir), path, group);
         while (!open.empty()) {
             Folder& f = *open.back();
             if (stopped_ || f.next == f.entries.size()) {
@@ -148,10 +138,9 @@ public:
             const std::string key = UpperCase(text);
             if (entry.directory) {
                 BookGroup* child = ChildGroup(f, text, key);
-                const int childFd =
-                    ::openat(f.fd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                platform::OpenFolder childDir = f.dir.OpenChild(entry.name);
                 const std::string childPath = f.path + "/" + entry.name;
-                Begin(open, childFd, childPath, child);
+                Begin(open, std::move(childDir), childPath, child);
                 continue;
             }
             AddFile(f, entry, text, key);
@@ -160,23 +149,20 @@ public:
 
 private:
     // Starts a folder: counts it, asks the progress callback, lists it.
-    void Begin(std::vector<std::unique_ptr<Folder>>& open, int fd, const std::string& path, BookGroup* group)
+    void Begin(std::vector<std::unique_ptr<Folder>>& open, platform::OpenFolder dir, const std::string& path,
+               BookGroup* group)
     {
         ++result_.folders;
         if (progress_ && !progress_(static_cast<int>(result_.folders), path)) {
             stopped_ = result_.stopped = true;
-            if (fd >= 0)
-                ::close(fd);
             return;
         }
-        if (fd < 0)
+        if (!dir.IsOpen())
             return;
         auto f = std::make_unique<Folder>();
-        if (!List(fd, f->entries)) {
-            ::close(fd);
+        if (!dir.List(f->entries))
             return;
-        }
-        f->fd = fd;
+        f->dir = std::move(dir);
         f->path = path;
         f->group = group;
         f->now = NowLocal();
@@ -185,7 +171,7 @@ private:
 
     void Finish(Folder& f)
     {
-        ::close(f.fd);
+        f.dir.Close();
         if (f.added.empty())
             return;
         BookGroup* group = f.group;
@@ -250,7 +236,7 @@ private:
             ++result_.filesAdded;
         }
         std::string info;
-        if (description && !f.notes.count(key) && ReadDescription(f.fd, entry.name, info)) {
+        if (description && !f.notes.count(key) && ReadDescription(f.dir, entry.name, info)) {
             f.notes.insert(key);
             f.headings.insert(key);
             BookRecord r;
@@ -262,41 +248,6 @@ private:
             f.added.push_back(std::move(r));
             ++result_.notesAdded;
         }
-    }
-
-    // The folder's entries in the order the file system gives them.
-    static bool List(int fd, std::vector<Entry>& entries)
-    {
-        const int listFd = ::dup(fd);
-        if (listFd < 0)
-            return false;
-        DIR* dir = ::fdopendir(listFd);
-        if (!dir) {
-            ::close(listFd);
-            return false;
-        }
-        while (true) {
-            errno = 0;
-            const dirent* d = ::readdir(dir);
-            if (!d)
-                break;
-            const char* n = d->d_name;
-            if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
-                continue;
-            Entry e;
-            e.name = n;
-            unsigned char type = d->d_type;
-            if (type == DT_UNKNOWN) {
-                struct stat st {};
-                if (::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                    type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
-            }
-            // A link to a folder is not a folder here: it is never followed.
-            e.directory = type == DT_DIR;
-            entries.push_back(std::move(e));
-        }
-        ::closedir(dir);
-        return true;
     }
 
     CCorvaneDoc& doc_;
@@ -358,26 +309,22 @@ CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& 
 {
     CatalogResult result;
     if (!CanImportInto(group)) {
-        result.ok = false;
-        result.message = Cp("В этой группе нельзя создать каталог файлов!");
+        result.Set(CatalogStatus::WrongGroup, Cp("В этой группе нельзя создать каталог файлов!"));
         return result;
     }
-    struct stat st {};
-    if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        result.ok = false;
-        result.message = Format(Str(IDS_CATALOG_NOT_FOUND), BookText(folder));
+    if (folder.empty() || !platform::IsDirectory(folder)) {
+        result.Set(CatalogStatus::NoFolder, Format(Str(IDS_CATALOG_NOT_FOUND), BookText(folder)));
         return result;
     }
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     Scanner scanner(doc, options, progress, result);
-    scanner.Scan(fd, path, group);
+    scanner.Scan(platform::OpenFolder::Open(path), path, group);
     if (result.groupsAdded || result.filesAdded || result.notesAdded)
         doc.SetModified(true);
     if (result.foldersMerged > 0)
-        result.message = Format(Cp("Папки, вложенные глубже %d уровней, не стали группами: их файлы добавлены в "),
+        result.message() = Format(Cp("Папки, вложенные глубже %d уровней, не стали группами: их файлы добавлены в "),
                                 static_cast<long long>(kMaxGroupDepth))
             + Format(Cp("самую глубокую допустимую группу (папок: %d)."), static_cast<long long>(result.foldersMerged));
     return result;

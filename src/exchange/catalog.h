@@ -3,6 +3,7 @@
 // description files (such as "file_id.diz") can become notes.
 #pragma once
 
+#include "base/outcome.h"
 #include "book/document.h"
 
 #include <cstddef>
@@ -26,9 +27,15 @@ struct CatalogOptions {
 // on the disk. Returning false stops the scan; what was added stays.
 using CatalogProgress = std::function<bool(int folderCount, const std::string& folder)>;
 
-struct CatalogResult {
-    bool ok = true;      // false: nothing was changed, and message says why
-    std::string message; // Windows-1251; when ok, a note about merged folders or empty
+enum class CatalogStatus {
+    Ok,
+    WrongGroup, // the group cannot take a catalogue; nothing was changed
+    NoFolder,   // the folder does not exist; nothing was changed
+};
+
+// The message (Windows-1251) says why when not ok; when ok, a note about
+// merged folders or empty.
+struct CatalogResult : Outcome<CatalogStatus> {
 
     bool stopped = false; // the progress callback asked to stop
     size_t folders = 0;   // folders visited

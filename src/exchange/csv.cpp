@@ -53,8 +53,8 @@ std::string Report(int which, const std::string& path, int count)
 CsvResult Failure(CsvStatus status, std::string message)
 {
     CsvResult r;
-    r.status = status;
-    r.message = std::move(message);
+    r.set_code(status);
+    r.message() = std::move(message);
     return r;
 }
 
@@ -313,10 +313,10 @@ CsvResult ExportCsv(const BookGroup& group, const std::string& path, const CsvOp
         return Failure(CsvStatus::RtfGroup, Message(kMsgRtf));
     CsvResult result;
     const std::string data = BuildCsv(group, options, result.count);
-    if (!WriteOutputFile(path, data, result.message))
-        return Failure(CsvStatus::WriteFailed, result.message);
+    if (!WriteOutputFile(path, data, result.message()))
+        return Failure(CsvStatus::WriteFailed, result.message());
     result.russian = options.russian;
-    result.message = Report(options.russian ? kMsgExportRu : kMsgExportEn, path, result.count);
+    result.message() = Report(options.russian ? kMsgExportRu : kMsgExportEn, path, result.count);
     return result;
 }
 
@@ -324,9 +324,9 @@ CsvResult ImportCsv(CCorvaneDoc& doc, BookGroup& group, const std::string& path,
 {
     if (CsvResult refused = ImportRefusal(group); !refused)
         return refused;
-    std::string bytes, error;
-    if (!platform::ReadWholeFile(path, bytes, error))
-        return Failure(CsvStatus::CannotOpen, error);
+    std::string bytes;
+    if (const auto read = platform::ReadWholeFile(path, bytes); !read)
+        return Failure(CsvStatus::CannotOpen, read.message());
     return ImportCsvData(doc, group, bytes, path, options);
 }
 
@@ -394,7 +394,7 @@ CsvResult ImportCsvData(CCorvaneDoc& doc, BookGroup& group, std::string_view byt
             }
         });
     }
-    result.message = Report(isRussian ? kMsgImportRu : kMsgImportEn, path, result.count);
+    result.message() = Report(isRussian ? kMsgImportRu : kMsgImportEn, path, result.count);
     return result;
 }
 

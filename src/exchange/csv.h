@@ -3,6 +3,7 @@
 // per line.
 #pragma once
 
+#include "base/outcome.h"
 #include "book/document.h"
 
 #include <array>
@@ -58,14 +59,10 @@ enum class CsvStatus {
     DuplicateFirstName, // import: both of them
 };
 
-struct CsvResult {
-    CsvStatus status = CsvStatus::Ok;
-    std::string message;  // for the dialog (Windows-1251): the report or the error
+// The message is for the dialog (Windows-1251): the report or the error.
+struct CsvResult : Outcome<CsvStatus> {
     int count = 0;        // records written or imported
     bool russian = false; // header language written or found
-
-    bool ok() const { return status == CsvStatus::Ok; }
-    explicit operator bool() const { return ok(); }
 };
 
 // One field as written: between double quotes (inner quotes doubled) when it

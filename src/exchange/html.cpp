@@ -281,8 +281,8 @@ ConvertResult WriteGroupHtml(const CCorvaneDoc& doc, const BookGroup& group, con
 {
     ConvertResult result;
     const std::string page = BuildGroupHtml(group, SystemTextToCp1251(doc.PathName()), options, NowLocal());
-    if (!WriteOutputFile(outPath, page, result.message)) {
-        result.status = ConvertStatus::WriteFailed;
+    if (!WriteOutputFile(outPath, page, result.message())) {
+        result.set_code(ConvertStatus::WriteFailed);
         return result;
     }
     result.records = group.LiveRecordCount();
@@ -293,8 +293,8 @@ ConvertResult WriteGroupHtml(const CCorvaneDoc& doc, const BookGroup& group, con
 ConvertResult WriteGroupRtf(const BookGroup& group, const std::string& outPath)
 {
     ConvertResult result;
-    if (!WriteOutputFile(outPath, group.rtfText, result.message)) {
-        result.status = ConvertStatus::WriteFailed;
+    if (!WriteOutputFile(outPath, group.rtfText, result.message())) {
+        result.set_code(ConvertStatus::WriteFailed);
         return result;
     }
     result.bytes = group.rtfText.size();
@@ -306,8 +306,8 @@ ConvertResult ConvertGroup(const CCorvaneDoc& doc, const BookGroup& group, const
 {
     if (group.type == GroupType::Root || &group == doc.Root()) {
         ConvertResult result;
-        result.status = ConvertStatus::RootGroup;
-        result.message = T().rootRefused;
+        result.set_code(ConvertStatus::RootGroup);
+        result.message() = T().rootRefused;
         return result;
     }
     if (group.type == GroupType::RtfNote)
@@ -337,7 +337,10 @@ bool WriteOutputFile(const std::string& path, const std::string& data, std::stri
         message = Cp("Не задано имя файла: \"") + SystemTextToCp1251(path) + "\"";
         return false;
     }
-    return platform::ReplaceFile(path, data, message);
+    const auto written = platform::ReplaceFile(path, data);
+    if (!written)
+        message = written.message();
+    return written.ok();
 }
 
 } // namespace corvane

@@ -6,6 +6,7 @@
 // default extensions and writing an output file.
 #pragma once
 
+#include "base/outcome.h"
 #include "book/document.h"
 
 #include <string>
@@ -19,14 +20,10 @@ enum class ConvertStatus {
     WriteFailed, // the output file could not be created or written
 };
 
-struct ConvertResult {
-    ConvertStatus status = ConvertStatus::Ok;
-    std::string message; // for the user (Windows-1251); empty when Ok
-    size_t records = 0;  // records written to the page
-    size_t bytes = 0;    // size of the file written
-
-    bool ok() const { return status == ConvertStatus::Ok; }
-    explicit operator bool() const { return ok(); }
+// The message is for the user (Windows-1251); empty when Ok.
+struct ConvertResult : Outcome<ConvertStatus> {
+    size_t records = 0; // records written to the page
+    size_t bytes = 0;   // size of the file written
 };
 
 struct HtmlOptions {

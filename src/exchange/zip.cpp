@@ -2,10 +2,8 @@
 
 #include "base/text.h"
 #include "platform/core/files.h"
+#include "platform/core/folders.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -17,6 +15,8 @@ namespace corvane {
 namespace {
 
 constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
+// The Unix file type of a regular file, as archives store it.
+constexpr uint32_t kUnixRegularFile = 0100000;
 constexpr uint32_t kDescriptorSignature = 0x08074b50;
 constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
 constexpr uint32_t kEndSignature = 0x06054b50;
@@ -80,18 +80,6 @@ int32_t Clamp32(int64_t t)
     return static_cast<int32_t>(t);
 }
 
-int64_t CreationTime(int fd, const struct stat& st)
-{
-#ifdef STATX_BTIME
-    struct statx sx {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
-        return sx.stx_btime.tv_sec;
-#else
-    (void)fd;
-#endif
-    return st.st_mtime; // the file system keeps no creation time
-}
-
 bool HasNonAscii(const std::string& s)
 {
     for (unsigned char c : s)
@@ -139,7 +127,7 @@ bool ZipStoresUncompressed(const std::string& entryName)
 
 ZipWriter::~ZipWriter() { Abort(); }
 
-bool ZipWriter::Create(const std::string& path)
+ZipOutcome ZipWriter::Create(const std::string& path)
 {
     Abort();
     error_.clear();
@@ -147,14 +135,13 @@ bool ZipWriter::Create(const std::string& path)
     buffer_.clear();
     written_ = 0;
     path_ = path;
-    std::string error;
-    if (!file_.Open(path, error)) {
-        error_ = error;
-        return false;
+    if (const auto opened = file_.Open(path); !opened) {
+        error_ = opened.message();
+        return {ZipWriteError, error_};
     }
     fd_ = file_.fd();
     buffer_.reserve(kBufferLimit + kChunk);
-    return true;
+    return {};
 }
 
 void ZipWriter::Abort()
@@ -192,7 +179,21 @@ bool ZipWriter::Put(const void* data, size_t size)
     return buffer_.size() < kBufferLimit || FlushBuffer();
 }
 
-int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
+ZipOutcome ZipWriter::ResultOf(int result) const
+{
+    if (result == ZipOk)
+        return {};
+    return {static_cast<ZipResult>(result), error_};
+}
+
+ZipOutcome ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
+{
+    return ResultOf(AddEntry(entryName, sourcePath));
+}
+
+ZipOutcome ZipWriter::Close() { return ResultOf(Finish()); }
+
+int ZipWriter::AddEntry(const std::string& entryName, const std::string& sourcePath)
 {
     if (fd_ < 0 || entryName.empty() || entryName.size() > 0xFFFF) {
         error_ = ZipResultText(ZipBadCall);
@@ -205,21 +206,18 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
 
     // Failures before anything of the entry is written leave the archive
     // as it was.
-    const int in = ::open(sourcePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) {
-        error_ = ZipResultText(ZipNoSource) + " \"" + SystemTextToCp1251(sourcePath) + "\": " + std::strerror(errno);
+    platform::InputFile in;
+    int err = 0;
+    if (!in.Open(sourcePath, err)) {
+        error_ = ZipResultText(ZipNoSource) + " \"" + SystemTextToCp1251(sourcePath) + "\": " + std::strerror(err);
         return ZipNoSource;
     }
-    struct InGuard {
-        int fd;
-        ~InGuard() { ::close(fd); }
-    } guard {in};
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    platform::FileInfo st;
+    if (!in.Stat(st, err) || !st.regular) {
         error_ = ZipResultText(ZipNoSource) + " \"" + SystemTextToCp1251(sourcePath) + "\"";
         return ZipNoSource;
     }
-    if (static_cast<uint64_t>(st.st_size) >= kMax32 || written_ >= kMax32) {
+    if (st.size >= kMax32 || written_ >= kMax32) {
         error_ = ZipResultText(ZipTooLarge);
         return ZipTooLarge;
     }
@@ -235,10 +233,10 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
         e.flags |= kFlagMaximumCompression;
     if (HasNonAscii(e.name) && IsValidUtf8(e.name))
         e.flags |= kFlagUtf8Name;
-    DosDateTime(st.st_mtime, e.dosDate, e.dosTime);
-    e.mtime = Clamp32(st.st_mtime);
+    DosDateTime(st.modified, e.dosDate, e.dosTime);
+    e.mtime = Clamp32(st.modified);
     e.offset = static_cast<uint32_t>(written_);
-    const bool readOnly = (st.st_mode & S_IWUSR) == 0;
+    const bool readOnly = (st.mode & 0200) == 0;
     e.externalAttributes = kAttrArchive;
     if (readOnly)
         e.externalAttributes |= kAttrReadOnly;
@@ -262,8 +260,8 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
     Put16(header, 13);
     header += static_cast<char>(kTimestampFlags);
     Put32(header, static_cast<uint32_t>(e.mtime));
-    Put32(header, static_cast<uint32_t>(Clamp32(st.st_atime)));
-    Put32(header, static_cast<uint32_t>(Clamp32(CreationTime(in, st))));
+    Put32(header, static_cast<uint32_t>(Clamp32(st.accessed)));
+    Put32(header, static_cast<uint32_t>(Clamp32(st.created)));
     if (!Put(header.data(), header.size()))
         return Fail(ZipWriteError, {}, errno);
 
@@ -290,7 +288,7 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
     bool first = true;
     bool executable = false;
     for (bool end = false; !end;) {
-        const long n = platform::ReadSome(in, reinterpret_cast<char*>(input.data()), input.size());
+        const long n = in.Read(reinterpret_cast<char*>(input.data()), input.size());
         if (n < 0) {
             return Fail(ZipReadError, ZipResultText(ZipReadError) + " \"" + SystemTextToCp1251(sourcePath) + "\"", errno);
         }
@@ -332,7 +330,7 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
     e.compressedSize = static_cast<uint32_t>(compressed);
     // Unix permissions in the high word: a regular file, readable, writable
     // unless read-only, executable when it starts as a Windows program does.
-    uint32_t mode = S_IFREG | 0444;
+    uint32_t mode = kUnixRegularFile | 0444;
     if (!readOnly)
         mode |= 0200;
     if (executable)
@@ -350,7 +348,7 @@ int ZipWriter::Add(const std::string& entryName, const std::string& sourcePath)
     return ZipOk;
 }
 
-int ZipWriter::Close()
+int ZipWriter::Finish()
 {
     if (fd_ < 0) {
         error_ = ZipResultText(ZipBadCall);
@@ -403,14 +401,14 @@ int ZipWriter::Close()
         return Fail(ZipWriteError, {}, errno);
     mode_t mode = mode_;
     if (mode == static_cast<mode_t>(-1)) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = platform::DefaultFileMode();
     }
-    std::string error;
     std::string name;
-    if (!file_.Finish(mode, error) || !file_.PublishNew(name, error)) {
-        error_ = ZipResultText(ZipWriteError) + ": " + error;
+    auto done = file_.Finish(mode);
+    if (done)
+        done = file_.PublishNew(name);
+    if (!done) {
+        error_ = ZipResultText(ZipWriteError) + ": " + done.message();
         Abort();
         return ZipWriteError;
     }
@@ -430,11 +428,18 @@ std::unique_ptr<ZipWriter> CreateZip(const std::string& path, const std::string&
     return zip;
 }
 
-int ZipAdd(ZipWriter* zip, const std::string& entryName, const std::string& sourcePath)
+ZipOutcome ZipAdd(ZipWriter* zip, const std::string& entryName, const std::string& sourcePath)
 {
-    return zip ? zip->Add(entryName, sourcePath) : ZipBadCall;
+    if (!zip)
+        return {ZipBadCall, ZipResultText(ZipBadCall)};
+    return zip->Add(entryName, sourcePath);
 }
 
-int CloseZip(std::unique_ptr<ZipWriter> zip) { return zip ? zip->Close() : ZipBadCall; }
+ZipOutcome CloseZip(std::unique_ptr<ZipWriter> zip)
+{
+    if (!zip)
+        return {ZipBadCall, ZipResultText(ZipBadCall)};
+    return zip->Close();
+}
 
 } // namespace corvane

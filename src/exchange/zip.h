@@ -5,9 +5,8 @@
 // below 4 GiB and 65,535 entries.
 #pragma once
 
+#include "base/outcome.h"
 #include "platform/core/files.h"
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +26,9 @@ enum ZipResult : int {
     ZipBadCall = 6,   // no archive open, an empty name, or an earlier failure
 };
 
+// A result with its text for the user (Windows-1251).
+using ZipOutcome = Outcome<ZipResult>;
+
 // A text for the user (Windows-1251) for a result code.
 std::string ZipResultText(int result);
 
@@ -45,18 +47,18 @@ public:
     // without a name beside it and only named by Close, complete and on
     // the disk; an existing file (or link) of that name is never replaced
     // or followed: the archive is then named path with "-2", "-3", ...
-    // before the extension. On failure error() says why.
-    bool Create(const std::string& path);
+    // before the extension.
+    ZipOutcome Create(const std::string& path);
     // The mode the archive gets (default: 0666 less the umask).
     void SetMode(mode_t mode) { mode_ = mode; }
     // Adds the whole content of sourcePath under entryName (backslashes
     // become slashes). The file is read in chunks as it is compressed.
     // When the failure happened after the entry was begun, the archive is
     // removed and every later call fails.
-    int Add(const std::string& entryName, const std::string& sourcePath);
+    ZipOutcome Add(const std::string& entryName, const std::string& sourcePath);
     // Writes the central directory, flushes the file to the disk and gives
     // it its name (see Create); on failure the archive is removed.
-    int Close();
+    ZipOutcome Close();
     // Closes and removes the archive.
     void Abort();
 
@@ -81,6 +83,9 @@ private:
     };
 
     int Fail(int result, const std::string& what, int err = 0);
+    int AddEntry(const std::string& entryName, const std::string& sourcePath);
+    int Finish();
+    ZipOutcome ResultOf(int result) const;
     bool Put(const void* data, size_t size);
     bool FlushBuffer();
 
@@ -97,7 +102,7 @@ private:
 // The handle-style calls used by the backup job. The password must be
 // empty: encrypted archives are not written.
 std::unique_ptr<ZipWriter> CreateZip(const std::string& path, const std::string& password = {});
-int ZipAdd(ZipWriter* zip, const std::string& entryName, const std::string& sourcePath);
-int CloseZip(std::unique_ptr<ZipWriter> zip);
+ZipOutcome ZipAdd(ZipWriter* zip, const std::string& entryName, const std::string& sourcePath);
+ZipOutcome CloseZip(std::unique_ptr<ZipWriter> zip);
 
 } // namespace corvane

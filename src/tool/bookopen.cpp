@@ -53,7 +53,7 @@ int OpenBookForTool(const std::string& path, CCorvaneDoc& doc, const std::string
 {
     BookHeader header;
     if (BookResult r = ReadBookHeader(path, header); !r)
-        return Error(r.message);
+        return Error(r.message());
     if (header.NeedsPassword()) {
         std::string password;
         if (given)
@@ -64,7 +64,7 @@ int OpenBookForTool(const std::string& path, CCorvaneDoc& doc, const std::string
             return Error(Cp("Неверный пароль."));
     }
     if (BookResult r = LoadBook(path, doc); !r)
-        return Error(r.message);
+        return Error(r.message());
     doc.SetTitle(Arg(platform::FileNameOf(path)));
     return 0;
 }

@@ -2,11 +2,10 @@
 #include "book/bookfile.h"
 #include "base/text.h"
 #include "calendar/calendar.h"
+#include "platform/core/folders.h"
 #include "tool/bookopen.h"
 #include "tool/command.h"
 #include "tool/json.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -230,7 +229,7 @@ int Info(Args args)
         return UsageError("info takes one FILE");
     BookHeader h;
     if (BookResult r = ReadBookHeader(args[0], h); !r)
-        return Error(r.message);
+        return Error(r.message());
     PrintLine("signature: " + h.signature);
     PrintLine("version: " + std::to_string(h.version));
     PrintLine("author: " + h.author);
@@ -304,7 +303,7 @@ int Convert(Args args)
     if (hasNew)
         doc.password = Arg(newPassword);
     if (BookResult r = SaveBook(doc, out); !r)
-        return Error(r.message);
+        return Error(r.message());
     return 0;
 }
 
@@ -317,8 +316,7 @@ int New(Args args)
         return UsageError("new takes one FILE");
     // An existing file (or a link, even a broken one) is only replaced when
     // asked for: it may well be a book full of records.
-    struct stat st {};
-    if (!force && ::lstat(args[0].c_str(), &st) == 0)
+    if (!force && platform::NameTaken(args[0]))
         return Error(Cp("Файл \"") + Arg(args[0]) + Cp("\" уже существует; чтобы заменить его новой книгой, укажите --force."));
     CCorvaneDoc doc;
     doc.InitNewBook();
@@ -326,7 +324,7 @@ int New(Args args)
     if (hasPassword)
         doc.password = Arg(password);
     if (BookResult r = SaveBook(doc, args[0]); !r)
-        return Error(r.message);
+        return Error(r.message());
     return 0;
 }
 

@@ -53,16 +53,16 @@ int Catalog(Args args)
         options.addDescriptions = true;
     }
     const CatalogResult result = ScanFolder(doc, group, folder, options);
-    if (!result.ok)
-        return Error(result.message);
+    if (!result.ok())
+        return Error(result.message());
     if (doc.IsModified()) {
         if (BookResult r = SaveBook(doc, path); !r)
-            return Error(r.message);
+            return Error(r.message());
     }
     std::printf("folders: %zu, groups added: %zu, files added: %zu, notes added: %zu\n", result.folders,
                 result.groupsAdded, result.filesAdded, result.notesAdded);
-    if (!result.message.empty())
-        PrintLine(result.message);
+    if (!result.message().empty())
+        PrintLine(result.message());
     return 0;
 }
 
@@ -75,19 +75,19 @@ int Backup(Args args)
         return UsageError("backup takes one FILE");
     BookHeader header;
     if (BookResult r = ReadBookHeader(args[0], header); !r)
-        return Error(r.message);
+        return Error(r.message());
     BackupParams params;
     params.folder = hasDir ? dir : DefaultBackupFolder();
     params.sourcePath = args[0];
     params.packZip = zip;
     params.createParents = !hasDir; // the default folder comes with its parents
     const BackupResult result = RunBackup(params);
-    for (const auto& message : result.messages)
-        Error(message);
-    if (!result.copied)
+    if (!result.copied()) {
+        Error(result.message());
         return 1;
-    if (zip && !result.zipped) {
-        Error(Cp("Архив не создан: ") + result.zipError + Cp("; копия оставлена: ") + Arg(result.copyPath));
+    }
+    if (zip && !result.zipped()) {
+        Error(Cp("Архив не создан: ") + result.message() + Cp("; копия оставлена: ") + Arg(result.copyPath));
         return 1;
     }
     std::printf("%s\n", zip ? result.zipPath.c_str() : result.copyPath.c_str());

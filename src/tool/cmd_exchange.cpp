@@ -64,7 +64,7 @@ int Save(CCorvaneDoc& doc, const std::string& path)
     if (!doc.IsModified())
         return 0;
     if (BookResult r = SaveBook(doc, path); !r)
-        return Error(r.message);
+        return Error(r.message());
     return 0;
 }
 
@@ -117,7 +117,7 @@ int ExportHtml(Args args)
     const std::string out = ConvertFileName(args[2], g->type == GroupType::RtfNote);
     const ConvertResult r = ConvertGroup(doc, *g, out, options);
     if (!r)
-        return Error(r.message);
+        return Error(r.message());
     if (g->type == GroupType::RtfNote)
         PrintLine("rtf: " + std::to_string(r.bytes) + " bytes");
     else
@@ -144,8 +144,8 @@ int ExportCsv(Args args)
         return 1;
     const CsvResult r = ExportCsv(*g, CsvFileName(args[2]), options);
     if (!r)
-        return Error(r.message);
-    PrintLine(r.message);
+        return Error(r.message());
+    PrintLine(r.message());
     return 0;
 }
 
@@ -166,10 +166,10 @@ int ImportCsv(Args args)
         return 1;
     const CsvResult r = ImportCsv(doc, *g, args[2], options);
     if (!r)
-        return Error(r.message);
+        return Error(r.message());
     if (int rc = Save(doc, args[0]))
         return rc;
-    PrintLine(r.message);
+    PrintLine(r.message());
     return 0;
 }
 
@@ -184,15 +184,15 @@ void PrintCounts(const FavouritesResult& r)
 // Prints the counts; a partly done import is still saved, then reported.
 int Finish(CCorvaneDoc* doc, const std::string& book, const FavouritesResult& r)
 {
-    if (r.status != FavouritesStatus::Ok && r.status != FavouritesStatus::Incomplete)
-        return Error(r.message);
+    if (r.code() != FavouritesStatus::Ok && r.code() != FavouritesStatus::Incomplete)
+        return Error(r.message());
     if (doc)
         if (int rc = Save(*doc, book))
             return rc;
     PrintCounts(r);
     if (!r)
-        return Error(r.message);
-    PrintLine(r.message);
+        return Error(r.message());
+    PrintLine(r.message());
     return 0;
 }
 

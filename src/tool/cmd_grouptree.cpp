@@ -40,7 +40,7 @@ int ExportGroupCommand(Args args)
     if (group == doc.Root())
         return Error(Str(IDS_EXPORT_ROOT));
     if (BookResult r = ExportGroup(doc, *group, out); !r)
-        return Error(r.message);
+        return Error(r.message());
     std::printf("%s\n", ExportTargetName(out).c_str());
     return 0;
 }

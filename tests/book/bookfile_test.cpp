@@ -82,7 +82,7 @@ TEST_P(BookRoundTrip, SaveThenLoadKeepsEverything)
     ASSERT_TRUE(SaveBook(doc, dir.file("b.cvb")));
     CCorvaneDoc loaded;
     const BookResult r = LoadBook(dir.file("b.cvb"), loaded);
-    ASSERT_TRUE(r) << Cp1251ToUtf8(r.message);
+    ASSERT_TRUE(r) << Cp1251ToUtf8(r.message());
 
     CCorvaneDoc expected;
     test::FillSampleBook(expected);
@@ -190,7 +190,7 @@ TEST(BookFile, LoadsABookWrittenFromTheByteTables)
 {
     CCorvaneDoc doc;
     const BookResult r = LoadBookFromMemory(HandWrittenBook(), doc);
-    ASSERT_TRUE(r) << Cp1251ToUtf8(r.message);
+    ASSERT_TRUE(r) << Cp1251ToUtf8(r.message());
     EXPECT_EQ(doc.author, Cp("Автор"));
     EXPECT_EQ(doc.comment, "note");
     EXPECT_EQ(doc.nextId, 5);
@@ -251,17 +251,17 @@ TEST(BookFile, SignatureAndVersionChecks)
     std::string bad = book;
     bad[2] = 'X';
     BookResult r = LoadBookFromMemory(bad, doc);
-    EXPECT_EQ(r.status, BookStatus::BadSignature);
-    EXPECT_EQ(r.message, Str(IDS_BAD_SIGNATURE));
+    EXPECT_EQ(r.code(), BookStatus::BadSignature);
+    EXPECT_EQ(r.message(), Str(IDS_BAD_SIGNATURE));
 
     std::string v3 = book;
     v3[4] = 3;
     r = LoadBookFromMemory(v3, doc);
-    EXPECT_EQ(r.status, BookStatus::BadVersion);
-    EXPECT_EQ(Cp1251ToUtf8(r.message),
+    EXPECT_EQ(r.code(), BookStatus::BadVersion);
+    EXPECT_EQ(Cp1251ToUtf8(r.message()),
               "Неверный формат файла - версия 3 не поддерживается в данной версии программы!");
-    EXPECT_EQ(LoadBookFromMemory("", doc).status, BookStatus::BadSignature);
-    EXPECT_EQ(LoadBookFromMemory("hello world, not a book", doc).status, BookStatus::BadSignature);
+    EXPECT_EQ(LoadBookFromMemory("", doc).code(), BookStatus::BadSignature);
+    EXPECT_EQ(LoadBookFromMemory("hello world, not a book", doc).code(), BookStatus::BadSignature);
 }
 
 TEST(BookFile, EveryTruncationFailsCleanlyAndLeavesTheDocumentAlone)
@@ -287,14 +287,14 @@ TEST(BookFile, EveryTruncationFailsCleanlyAndLeavesTheDocumentAlone)
                     && (f.compare(cut, 8, "calendar") == 0 || f.compare(cut, 14, "shortcut_store") == 0)) {
                     CCorvaneDoc scratch;
                     const BookResult r = LoadBookFromMemory(std::string_view(f).substr(0, cut), scratch);
-                    EXPECT_TRUE(r) << "cut at " << cut << ": " << Cp1251ToUtf8(r.message);
+                    EXPECT_TRUE(r) << "cut at " << cut << ": " << Cp1251ToUtf8(r.message());
                     EXPECT_TRUE(scratch.shortcuts.empty());
                     ++validCuts;
                     continue;
                 }
                 const BookResult r = LoadBookFromMemory(std::string_view(f).substr(0, cut), target);
                 ASSERT_FALSE(r) << "version " << version << " cut at " << cut;
-                ASSERT_FALSE(r.message.empty());
+                ASSERT_FALSE(r.message().empty());
                 ASSERT_EQ(target.Root()->children.size(), 1u);
                 ASSERT_EQ(target.Root()->children[0]->name, "keep me");
                 ASSERT_EQ(target.CurrentGroup(), target.Root()->children[0].get());
@@ -367,12 +367,12 @@ TEST(BookFile, ABodyMayEndAfterItsGroupsOrAfterItsCalendar)
         const BookResult r = LoadBookFromMemory(file, loaded);
         if (!c.loads) {
             EXPECT_FALSE(r) << c.name;
-            EXPECT_FALSE(r.message.empty()) << c.name;
+            EXPECT_FALSE(r.message().empty()) << c.name;
             ASSERT_EQ(loaded.Root()->children.size(), 1u) << c.name;
             EXPECT_EQ(loaded.Root()->children[0]->name, "keep me") << c.name;
             continue;
         }
-        ASSERT_TRUE(r) << c.name << ": " << Cp1251ToUtf8(r.message);
+        ASSERT_TRUE(r) << c.name << ": " << Cp1251ToUtf8(r.message());
         EXPECT_EQ(loaded.version, c.version) << c.name;
         EXPECT_EQ(loaded.hasCalendar, c.calendar) << c.name;
         EXPECT_EQ(loaded.calendar.entries.size(), c.calendar ? doc.calendar.LiveCount() : 0u) << c.name;
@@ -396,9 +396,9 @@ TEST(BookFile, DataAfterTheGroupsThatIsNoBlockIsRefused)
     CCorvaneDoc loaded;
     for (const char* tail : {"garbage", "calendaX", "shortcut_storX and more"}) {
         const BookResult r = LoadBookFromMemory(full.substr(0, at) + tail, loaded);
-        EXPECT_EQ(r.status, BookStatus::Corrupt) << tail;
+        EXPECT_EQ(r.code(), BookStatus::Corrupt) << tail;
     }
-    EXPECT_EQ(LoadBookFromMemory(full.substr(0, at) + "CALEN", loaded).status, BookStatus::Truncated);
+    EXPECT_EQ(LoadBookFromMemory(full.substr(0, at) + "CALEN", loaded).code(), BookStatus::Truncated);
 }
 
 TEST(BookFile, CorruptLengthsAndCountsGiveErrorsWithoutHugeAllocations)
@@ -428,7 +428,7 @@ TEST(BookFile, CorruptLengthsAndCountsGiveErrorsWithoutHugeAllocations)
         f.replace(p.offset, p.bytes.size(), p.bytes);
         const BookResult r = LoadBookFromMemory(f, doc);
         EXPECT_FALSE(r) << p.what;
-        EXPECT_TRUE(r.status == BookStatus::Truncated || r.status == BookStatus::Corrupt) << p.what;
+        EXPECT_TRUE(r.code() == BookStatus::Truncated || r.code() == BookStatus::Corrupt) << p.what;
     }
 }
 
@@ -449,11 +449,11 @@ TEST(BookFile, CompressedBodyIsFoundFromTheEndAndCheckedBeforeUse)
     std::string big = f;
     big[h.bodyOffset + 4 + 4] = '\x7F';
     CCorvaneDoc target;
-    EXPECT_EQ(LoadBookFromMemory(big, target).status, BookStatus::Corrupt);
+    EXPECT_EQ(LoadBookFromMemory(big, target).code(), BookStatus::Corrupt);
     // A wrong stream signature.
     std::string sig = f;
     sig[h.bodyOffset + 4] = 'X';
-    EXPECT_EQ(LoadBookFromMemory(sig, target).status, BookStatus::Corrupt);
+    EXPECT_EQ(LoadBookFromMemory(sig, target).code(), BookStatus::Corrupt);
     // Damage inside the codes: fails or loads, never crashes (ASan run).
     for (size_t i = h.bodyOffset + 12; i < f.size(); i += 7) {
         std::string d = f;
@@ -517,13 +517,13 @@ TEST(BookFile, SaveReplacesTheFileOnlyWhenTheNewOneIsWritten)
     const BookResult r = SaveBook(doc, path);
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
     if (::geteuid() != 0) { // root writes anyway
-        EXPECT_EQ(r.status, BookStatus::WriteFailed);
-        EXPECT_FALSE(r.message.empty());
+        EXPECT_EQ(r.code(), BookStatus::WriteFailed);
+        EXPECT_FALSE(r.message().empty());
         EXPECT_EQ(test::ReadFile(path), before);
     }
     // A path in a folder that does not exist.
     const BookResult missing = SaveBook(doc, dir.file("no/such/book.cvb"));
-    EXPECT_EQ(missing.status, BookStatus::WriteFailed);
+    EXPECT_EQ(missing.code(), BookStatus::WriteFailed);
     EXPECT_EQ(test::ReadFile(path).substr(0, 4), before.substr(0, 4));
     // No temporary files are left behind.
     size_t files = 0;
@@ -602,5 +602,5 @@ TEST(BookFileHeader, ReadsOnlyTheStartButAlsoAHeaderLongerThanThat)
     // A file cut inside that long comment is still reported as cut short.
     const std::string f = test::ReadFile(dir.file("long.cvb"));
     test::WriteFile(dir.file("cut.cvb"), f.substr(0, 80 * 1024));
-    EXPECT_EQ(ReadBookHeader(dir.file("cut.cvb"), h).status, BookStatus::Truncated);
+    EXPECT_EQ(ReadBookHeader(dir.file("cut.cvb"), h).code(), BookStatus::Truncated);
 }

@@ -885,13 +885,13 @@ TEST(GroupTreeExport, WritesTheGroupAndRefusesTheRootAndTheBooksOwnFile)
 
     BookResult root = ExportGroup(book.doc, *book.doc.Root(), dir.file("root"));
     EXPECT_FALSE(root);
-    EXPECT_EQ(Cp1251ToUtf8(root.message), "Нельзя экспортировать корневую группу книги!");
+    EXPECT_EQ(Cp1251ToUtf8(root.message()), "Нельзя экспортировать корневую группу книги!");
     EXPECT_FALSE(std::filesystem::exists(dir.file("root.cvb")));
 
     for (const std::string& same : {bookPath, dir.file("book"), dir.path().string() + "/./book.cvb"}) {
         BookResult r = ExportGroup(book.doc, *book("Школа"), same);
         EXPECT_FALSE(r) << same;
-        EXPECT_EQ(Cp1251ToUtf8(r.message), "Нельзя экспортировать группу в файл самой книги!");
+        EXPECT_EQ(Cp1251ToUtf8(r.message()), "Нельзя экспортировать группу в файл самой книги!");
     }
     EXPECT_EQ(test::ReadFile(bookPath), before);
 

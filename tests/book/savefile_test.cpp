@@ -107,7 +107,7 @@ TEST_F(BookSave, SymbolicLinksStayAndTheirTargetGetsTheBook)
     for (const char* name : {"link.cvb", "chain.cvb"}) {
         doc.comment = Cp("через ") + name;
         const BookResult r = SaveBook(doc, dir.file(name));
-        ASSERT_TRUE(r) << Cp1251ToUtf8(r.message);
+        ASSERT_TRUE(r) << Cp1251ToUtf8(r.message());
         EXPECT_TRUE(fs::is_symlink(dir.file(name))) << name;
         EXPECT_TRUE(HoldsNewBook(target)) << name;
     }
@@ -120,7 +120,7 @@ TEST_F(BookSave, SymbolicLinksStayAndTheirTargetGetsTheBook)
     fs::create_symlink("loop2.cvb", dir.file("loop1.cvb"));
     fs::create_symlink("loop1.cvb", dir.file("loop2.cvb"));
     const BookResult loop = SaveBook(doc, dir.file("loop1.cvb"));
-    EXPECT_EQ(loop.status, BookStatus::WriteFailed);
+    EXPECT_EQ(loop.code(), BookStatus::WriteFailed);
     EXPECT_TRUE(fs::is_symlink(dir.file("loop1.cvb")));
 }
 
@@ -129,15 +129,15 @@ TEST_F(BookSave, HardLinkedBookIsWrittenInPlace)
 {
     fs::create_hard_link(book, dir.file("second name.cvb"));
     const ino_t inode = Stat(book).st_ino;
-    std::string error;
     platform::ReplaceInfo info;
-    ASSERT_TRUE(platform::ReplaceFile(book, after, error, &info)) << Cp1251ToUtf8(error);
+    const auto written = platform::ReplaceFile(book, after, &info);
+    ASSERT_TRUE(written) << Cp1251ToUtf8(written.message());
     EXPECT_TRUE(info.inPlace);
     EXPECT_EQ(ReadFile(dir.file("second name.cvb")), after);
     EXPECT_EQ(Stat(book).st_ino, inode);
     EXPECT_EQ(Stat(book).st_nlink, 2u);
     // Shorter content is cut to its length; no copy or temporary stays.
-    ASSERT_TRUE(platform::ReplaceFile(book, "short", error, &info));
+    ASSERT_TRUE(platform::ReplaceFile(book, "short", &info));
     EXPECT_EQ(ReadFile(dir.file("second name.cvb")), "short");
     EXPECT_EQ(Listing(dir.path()), (std::vector<std::string> {"book.cvb", "second name.cvb"}));
 }
@@ -166,20 +166,20 @@ TEST_F(BookSave, ReadOnlyBooksAreRefused)
 {
     ASSERT_EQ(::chmod(book.c_str(), 0444), 0);
     const BookResult r = SaveBook(doc, book);
-    EXPECT_EQ(r.status, BookStatus::ReadOnly);
-    EXPECT_NE(r.message.find(book), std::string::npos) << Cp1251ToUtf8(r.message);
-    EXPECT_NE(Cp1251ToUtf8(r.message).find("только для чтения"), std::string::npos) << Cp1251ToUtf8(r.message);
+    EXPECT_EQ(r.code(), BookStatus::ReadOnly);
+    EXPECT_NE(r.message().find(book), std::string::npos) << Cp1251ToUtf8(r.message());
+    EXPECT_NE(Cp1251ToUtf8(r.message()).find("только для чтения"), std::string::npos) << Cp1251ToUtf8(r.message());
     EXPECT_EQ(ReadFile(book), before);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(Listing(dir.path()), std::vector<std::string> {"book.cvb"});
     // The group export refuses the same way.
-    EXPECT_EQ(ExportGroupToBook(doc, *doc.Root()->children.front(), book).status, BookStatus::ReadOnly);
+    EXPECT_EQ(ExportGroupToBook(doc, *doc.Root()->children.front(), book).code(), BookStatus::ReadOnly);
 
     if (::geteuid() != 0)
         GTEST_SKIP() << "checking as another user needs root";
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
     ASSERT_EQ(::chmod(book.c_str(), 0644), 0);
-    const int rc = InChild([&] { return static_cast<int>(SaveBook(doc, book).status); }, true);
+    const int rc = InChild([&] { return static_cast<int>(SaveBook(doc, book).code()); }, true);
     if (rc == 77)
         GTEST_SKIP() << "cannot become another user";
     EXPECT_EQ(rc, static_cast<int>(BookStatus::ReadOnly));
@@ -216,14 +216,14 @@ TEST_F(BookSave, FilesThatAreNotFilesAreRefusedWithoutWaiting)
     const auto start = std::chrono::steady_clock::now();
     for (const Case& c : cases) {
         const BookResult saved = SaveBook(doc, c.path);
-        EXPECT_EQ(saved.status, BookStatus::WriteFailed) << c.path;
-        EXPECT_NE(Cp1251ToUtf8(saved.message).find(c.reason), std::string::npos) << Cp1251ToUtf8(saved.message);
+        EXPECT_EQ(saved.code(), BookStatus::WriteFailed) << c.path;
+        EXPECT_NE(Cp1251ToUtf8(saved.message()).find(c.reason), std::string::npos) << Cp1251ToUtf8(saved.message());
         CCorvaneDoc loaded;
         const BookResult read = LoadBook(c.path, loaded);
-        EXPECT_EQ(read.status, BookStatus::CannotRead) << c.path;
-        EXPECT_NE(Cp1251ToUtf8(read.message).find(c.reason), std::string::npos) << Cp1251ToUtf8(read.message);
+        EXPECT_EQ(read.code(), BookStatus::CannotRead) << c.path;
+        EXPECT_NE(Cp1251ToUtf8(read.message()).find(c.reason), std::string::npos) << Cp1251ToUtf8(read.message());
         BookHeader header;
-        EXPECT_EQ(ReadBookHeader(c.path, header).status, BookStatus::CannotRead);
+        EXPECT_EQ(ReadBookHeader(c.path, header).code(), BookStatus::CannotRead);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
@@ -256,7 +256,7 @@ TEST_F(BookSave, SaveKilledWhileWritingLeavesNoTemporary)
         const struct rlimit limit = {64 * 1024, 64 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const BookResult r = SaveBook(doc, book);
-        return r.status == BookStatus::WriteFailed && r.message.find(book) != std::string::npos ? 0 : 1;
+        return r.code() == BookStatus::WriteFailed && r.message().find(book) != std::string::npos ? 0 : 1;
     });
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(ReadFile(book), before);
@@ -306,7 +306,7 @@ TEST_F(BookSave, NamedTemporaryFallbackSavesTheSame)
     fs::create_symlink("book.cvb", dir.file("link.cvb"));
     const BookResult r = SaveBook(doc, dir.file("link.cvb"));
     platform::NewFile::UseUnnamedFiles(true);
-    ASSERT_TRUE(r) << Cp1251ToUtf8(r.message);
+    ASSERT_TRUE(r) << Cp1251ToUtf8(r.message());
     EXPECT_TRUE(fs::is_symlink(dir.file("link.cvb")));
     EXPECT_TRUE(HoldsNewBook(book));
     EXPECT_EQ(Listing(dir.path()), (std::vector<std::string> {"book.cvb", "link.cvb"}));

@@ -92,7 +92,7 @@ TEST_P(CalendarInBook, RoundTripsThroughSaveAndLoad)
     ASSERT_TRUE(SaveBook(doc, path));
     CCorvaneDoc loaded;
     const BookResult r = LoadBook(path, loaded);
-    ASSERT_TRUE(r) << r.message;
+    ASSERT_TRUE(r) << r.message();
     EXPECT_TRUE(loaded.hasCalendar);
     EXPECT_EQ(loaded.calendar.entries, expected); // the deleted entry is gone, the rest unchanged
     ASSERT_EQ(loaded.shortcuts.size(), 1u);       // the block after the calendar is still read
@@ -206,8 +206,8 @@ TEST(CalendarBlock, ABlockEndingBeforeItsCountFailsCleanly)
             target.hasCalendar = true;
             const BookResult r = LoadBookFromMemory(data, target);
             EXPECT_FALSE(r) << what;
-            EXPECT_TRUE(r.status == BookStatus::Truncated || r.status == BookStatus::Corrupt) << what;
-            EXPECT_FALSE(r.message.empty()) << what;
+            EXPECT_TRUE(r.code() == BookStatus::Truncated || r.code() == BookStatus::Corrupt) << what;
+            EXPECT_FALSE(r.message().empty()) << what;
             ASSERT_EQ(target.calendar.entries.size(), 1u) << what;
             EXPECT_EQ(target.calendar.entries[0].name, Cp("старое")) << what;
             ASSERT_EQ(target.Root()->children.size(), 1u) << what;

@@ -90,10 +90,11 @@ protected:
 TEST_F(Backup, PlainCopyInANewFolder)
 {
     const BackupResult r = RunBackup(params);
-    EXPECT_TRUE(r.folderReady);
-    EXPECT_TRUE(r.copied);
-    EXPECT_FALSE(r.zipped);
-    EXPECT_TRUE(r.messages.empty());
+    EXPECT_TRUE(r.folderReady());
+    EXPECT_TRUE(r.copied());
+    EXPECT_FALSE(r.zipped());
+    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.message().empty());
     EXPECT_EQ(r.copyPath, dir.file("backups/Home_5_3_2006_9_7_3.cvb"));
     EXPECT_EQ(Listing(params.folder), std::vector<std::string> {"Home_5_3_2006_9_7_3.cvb"});
     EXPECT_EQ(ReadFile(r.copyPath), content);
@@ -107,7 +108,7 @@ TEST_F(Backup, ZipHoldsTheBookUnderItsNameAndNoPlainCopyStays)
 {
     params.packZip = true;
     const BackupResult r = RunBackup(params);
-    ASSERT_TRUE(r.zipped) << Cp1251ToUtf8(r.zipError);
+    ASSERT_TRUE(r.zipped()) << Cp1251ToUtf8(r.message());
     EXPECT_EQ(r.zipPath, dir.file("backups/Home_5_3_2006_9_7_3.zip"));
     EXPECT_EQ(Listing(params.folder), std::vector<std::string> {"Home_5_3_2006_9_7_3.zip"});
 
@@ -130,12 +131,13 @@ TEST_F(Backup, FolderThatCannotBeMadeIsReportedWithItsNameAndReason)
     std::vector<std::string> told;
     params.onMessage = [&](const std::string& m) { told.push_back(m); };
     const BackupResult r = RunBackup(params);
-    EXPECT_FALSE(r.folderReady);
-    EXPECT_FALSE(r.copied);
+    EXPECT_FALSE(r.folderReady());
+    EXPECT_FALSE(r.copied());
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(Cp1251ToUtf8(told[0]), "Невозможно создать каталог для резервных копий!\nНе удалось создать каталог \""
                                          + params.folder + "\": No such file or directory");
-    EXPECT_EQ(r.messages, told);
+    EXPECT_EQ(r.code(), BackupStatus::NoFolder);
+    EXPECT_EQ(r.message(), told[0]);
     EXPECT_FALSE(fs::exists(dir.file("no")));
 }
 
@@ -146,14 +148,14 @@ TEST_F(Backup, DefaultFolderComesWithItsParentsAndGoesAgainWhenTheBackupFails)
     params.folder = dir.file("home/.local/share/Corvane2");
     params.createParents = true;
     const BackupResult r = RunBackup(params);
-    ASSERT_TRUE(r.copied) << (r.messages.empty() ? "" : Cp1251ToUtf8(r.messages[0]));
+    ASSERT_TRUE(r.copied()) << Cp1251ToUtf8(r.message());
     EXPECT_EQ(Listing(params.folder), std::vector<std::string> {"Home_5_3_2006_9_7_3.cvb"});
 
     params.folder = dir.file("other/.local/share/Corvane2");
     params.sourcePath = dir.file("Missing.cvb");
     const BackupResult failed = RunBackup(params);
-    EXPECT_TRUE(failed.folderReady);
-    EXPECT_FALSE(failed.copied);
+    EXPECT_TRUE(failed.folderReady());
+    EXPECT_FALSE(failed.copied());
     EXPECT_FALSE(fs::exists(dir.file("other")));
 }
 
@@ -164,11 +166,11 @@ TEST_F(Backup, CopyFailureNamesTheFileAndLeavesNothingBehind)
     fs::create_directories(params.folder);
     WriteFile(dir.file("backups/older.cvb"), "an older backup");
     const BackupResult r = RunBackup(params);
-    EXPECT_TRUE(r.folderReady);
-    EXPECT_FALSE(r.copied);
-    EXPECT_FALSE(r.zipped);
-    ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(Cp1251ToUtf8(r.messages[0]), "Невозможно создать резервную копию файла - ошибка копирования!\n"
+    EXPECT_TRUE(r.folderReady());
+    EXPECT_FALSE(r.copied());
+    EXPECT_FALSE(r.zipped());
+    EXPECT_EQ(r.code(), BackupStatus::CopyFailed);
+    EXPECT_EQ(Cp1251ToUtf8(r.message()), "Невозможно создать резервную копию файла - ошибка копирования!\n"
                                            "Не удалось открыть файл \"" + params.sourcePath
                                                + "\": No such file or directory");
     // No empty archive, no partial copy; a folder that was there stays.
@@ -176,7 +178,7 @@ TEST_F(Backup, CopyFailureNamesTheFileAndLeavesNothingBehind)
 
     // A folder made for this backup goes again.
     params.folder = dir.file("fresh");
-    EXPECT_FALSE(RunBackup(params).copied);
+    EXPECT_FALSE(RunBackup(params).copied());
     EXPECT_FALSE(fs::exists(params.folder));
 }
 
@@ -186,10 +188,10 @@ TEST_F(Backup, CopyFailureNamesTheFileAndLeavesNothingBehind)
 TEST_F(Backup, TakenNamesAreNeverReplacedNorFollowed)
 {
     const BackupResult first = RunBackup(params);
-    ASSERT_TRUE(first.copied);
+    ASSERT_TRUE(first.copied());
     WriteFile(book, "newer content");
     const BackupResult again = RunBackup(params);
-    ASSERT_TRUE(again.copied);
+    ASSERT_TRUE(again.copied());
     EXPECT_EQ(again.copyPath, dir.file("backups/Home_5_3_2006_9_7_3-2.cvb"));
     EXPECT_EQ(ReadFile(first.copyPath), content);
     EXPECT_EQ(ReadFile(again.copyPath), "newer content");
@@ -201,7 +203,7 @@ TEST_F(Backup, TakenNamesAreNeverReplacedNorFollowed)
     fs::create_symlink(dir.file("nowhere"), dir.file("backups/Home_5_3_2006_9_7_3-2.zip"));
     params.packZip = true;
     const BackupResult zipped = RunBackup(params);
-    ASSERT_TRUE(zipped.zipped) << Cp1251ToUtf8(zipped.zipError);
+    ASSERT_TRUE(zipped.zipped()) << Cp1251ToUtf8(zipped.message());
     EXPECT_EQ(zipped.zipPath, dir.file("backups/Home_5_3_2006_9_7_3-3.zip"));
     EXPECT_EQ(ReadFile(dir.file("victim")), "not to be touched");
     EXPECT_FALSE(fs::exists(dir.file("nowhere")));
@@ -217,7 +219,7 @@ TEST_F(Backup, TakenNamesAreNeverReplacedNorFollowed)
     std::atomic<bool> stop {true};
     params.folder = dir.file("other");
     const BackupResult stopped = RunBackup(params, &stop);
-    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(stopped.stopped());
     EXPECT_FALSE(fs::exists(params.folder));
 }
 
@@ -230,8 +232,8 @@ TEST_F(Backup, CopiesAndArchivesTakeTheBooksPermissions)
         for (const bool zip : {false, true}) {
             params.packZip = zip;
             const BackupResult r = RunBackup(params);
-            ASSERT_TRUE(r.copied);
-            ASSERT_EQ(r.zipped, zip);
+            ASSERT_TRUE(r.copied());
+            ASSERT_EQ(r.zipped(), zip);
             struct stat st {};
             ASSERT_EQ(::stat((zip ? r.zipPath : r.copyPath).c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode << " zip " << zip;
@@ -252,7 +254,7 @@ TEST_F(Backup, SaveDuringTheCopyDoesNotReachIt)
     params.onSourceOpened = [&] { saved = static_cast<bool>(SaveBook(doc, book)); };
     const BackupResult r = RunBackup(params);
     ASSERT_TRUE(saved);
-    ASSERT_TRUE(r.copied);
+    ASSERT_TRUE(r.copied());
     EXPECT_NE(ReadFile(book), content);
     EXPECT_EQ(ReadFile(r.copyPath), content);
     CCorvaneDoc copy;
@@ -280,9 +282,9 @@ TEST_F(Backup, ThreadCopiesAWholeVersionWhileSavesGoOn)
             ASSERT_TRUE(SaveBook(doc, book));
         }
         const BackupResult r = done.get_future().get();
-        ASSERT_TRUE(r.copied) << round;
+        ASSERT_TRUE(r.copied()) << round;
         CCorvaneDoc copy;
-        if (r.zipped) {
+        if (r.zipped()) {
             std::string out;
             ASSERT_EQ(RunCommand("unzip -t " + Quote(r.zipPath) + " 2>&1", out), 0) << out;
             ASSERT_EQ(RunCommand("unzip -o -q " + Quote(r.zipPath) + " -d " + Quote(dir.file("x")), out), 0);
@@ -318,7 +320,7 @@ TEST_F(Backup, WorkerBacksUpOnceUntilStopped)
     {
         std::lock_guard lock(m);
         ASSERT_EQ(results.size(), 1u);
-        EXPECT_TRUE(results[0].zipped);
+        EXPECT_TRUE(results[0].zipped());
         EXPECT_TRUE(told.empty());
     }
     EXPECT_FALSE(fs::exists(dir.file("elsewhere")));

@@ -101,7 +101,7 @@ TEST_F(CatalogTree, ReadsTheTreeAndAddsNothingTheSecondTime)
         folders.push_back(f);
         return true;
     });
-    ASSERT_TRUE(first.ok);
+    ASSERT_TRUE(first.ok());
     EXPECT_FALSE(first.stopped);
     EXPECT_TRUE(doc.IsModified());
     // disk, Sub, Deeper, Кириллица, locked, empty: the links are not followed.
@@ -153,7 +153,7 @@ TEST_F(CatalogTree, ReadsTheTreeAndAddsNothingTheSecondTime)
     const size_t records = TotalRecords(doc);
     doc.SetModified(false);
     const CatalogResult second = ScanFolder(doc, target, root.string(), options);
-    ASSERT_TRUE(second.ok);
+    ASSERT_TRUE(second.ok());
     EXPECT_EQ(second.groupsAdded, 0u);
     EXPECT_EQ(second.filesAdded, 0u);
     EXPECT_EQ(second.notesAdded, 0u);
@@ -177,7 +177,7 @@ TEST_F(CatalogTree, ReusesGroupsAndRecordsWhateverTheirCase)
     test::AddRecord(doc, existing, RecordKind::Note, "README.TXT");
 
     const CatalogResult r = ScanFolder(doc, target, root.string(), options);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.ok());
     EXPECT_EQ(Child(target, "Sub"), nullptr);
     EXPECT_EQ(existing->children.size(), 1u); // Deeper, added to the reused group
     EXPECT_EQ(Records(existing), (std::vector<std::string> {"README.TXT:note"}));
@@ -192,7 +192,7 @@ TEST_F(CatalogTree, DescriptionFilesBecomeCutNotes)
     options.addDescriptions = true;
     options.descriptions = kDefaultCatalogDescriptions;
     const CatalogResult r = ScanFolder(doc, target, root.string(), options);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.notesAdded, 3u);
     // A name is a description file when it occurs anywhere in the list:
     // ".txt" is part of "readme.txt".
@@ -248,7 +248,7 @@ TEST(CatalogDescription, TextIsCutAtZeroAndConvertedFromUtf8)
     options.addDescriptions = true;
     options.descriptions = std::string(kDefaultCatalogDescriptions) + ",cp1251.diz";
     const CatalogResult r = ScanFolder(doc, target, dir.path().string(), options);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.notesAdded, std::size(cases) + 1);
     std::map<std::string, std::string> notes;
     for (const auto& rec : target->records)
@@ -314,7 +314,7 @@ TEST_F(CatalogTree, ProgressCanStopTheScan)
         ++calls;
         return count < 2;
     });
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(calls, 2);
     // The first subfolder's group exists, nothing was read below it, and no
@@ -336,15 +336,15 @@ TEST(CatalogErrors, MissingFolderOrWrongGroupChangesNothing)
     WriteFile(dir.file("plain.txt"), "x");
     for (const std::string& folder : {dir.file("absent"), dir.file("plain.txt"), std::string()}) {
         const CatalogResult r = ScanFolder(doc, group, folder, CatalogOptions {});
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(Cp1251ToUtf8(r.message), "Каталог \"" + folder + "\" не найден!");
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(Cp1251ToUtf8(r.message()), "Каталог \"" + folder + "\" не найден!");
     }
     // The root's records would not survive a save; RTF groups and the trash
     // hold no catalogues.
     for (BookGroup* g : {doc.Root(), rtf, trash, static_cast<BookGroup*>(nullptr)}) {
         const CatalogResult r = ScanFolder(doc, g, dir.path().string(), CatalogOptions {});
-        EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.message.empty());
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(r.message().empty());
     }
     EXPECT_EQ(doc.ItemCount(), 4u);
     EXPECT_TRUE(doc.Root()->records.empty());
@@ -359,7 +359,7 @@ std::string ScanLocked(const std::string& folder)
     CatalogOptions options;
     options.extensions = ";txt;";
     const CatalogResult r = ScanFolder(doc, target, folder, options);
-    if (!r.ok)
+    if (!r.ok())
         return "error";
     for (const auto& c : target->children)
         if (c->name == "locked")
@@ -464,12 +464,12 @@ TEST(Catalog, FoldersDeeperThanABookHoldsGoIntoTheDeepestGroup)
     CatalogOptions options;
     options.extensions = "txt";
     const CatalogResult r = ScanFolder(doc, target, root.string(), options);
-    ASSERT_TRUE(r.ok) << Cp1251ToUtf8(r.message);
+    ASSERT_TRUE(r.ok()) << Cp1251ToUtf8(r.message());
     EXPECT_EQ(r.folders, 5u);
     EXPECT_EQ(r.groupsAdded, 2u);
     EXPECT_EQ(r.foldersMerged, 2u);
     EXPECT_EQ(r.filesAdded, 5u);
-    EXPECT_NE(r.message.find(Cp("папок: 2")), std::string::npos) << Cp1251ToUtf8(r.message);
+    EXPECT_NE(r.message().find(Cp("папок: 2")), std::string::npos) << Cp1251ToUtf8(r.message());
     EXPECT_EQ(Records(target), (std::vector<std::string> {"top.txt:file"}));
     BookGroup* a = Child(target, "a");
     ASSERT_NE(a, nullptr);

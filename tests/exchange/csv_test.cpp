@@ -252,7 +252,7 @@ TEST(CsvRoundTrip, ExportThenImportRecreatesTheTenMembersInBothLanguages)
                 options.SetAll(true);
             const std::string file = dir.file("people.csv");
             const CsvResult out = ExportCsv(*people, file, options);
-            ASSERT_TRUE(out.ok()) << Cp1251ToUtf8(out.message);
+            ASSERT_TRUE(out.ok()) << Cp1251ToUtf8(out.message());
             EXPECT_EQ(out.count, 3);
 
             CCorvaneDoc target;
@@ -261,7 +261,7 @@ TEST(CsvRoundTrip, ExportThenImportRecreatesTheTenMembersInBothLanguages)
             target.SetModified(false);
             const int32_t idBefore = target.nextId;
             const CsvResult in = ImportCsv(target, *g, file, options);
-            ASSERT_TRUE(in.ok()) << Cp1251ToUtf8(in.message);
+            ASSERT_TRUE(in.ok()) << Cp1251ToUtf8(in.message());
             EXPECT_EQ(in.count, 3) << what;
             EXPECT_EQ(in.russian, russian) << what;
             EXPECT_TRUE(target.IsModified());
@@ -352,8 +352,8 @@ TEST(CsvImport, HeaderLanguageAndColumns)
         BookGroup* g = AddGroup(doc, nullptr, "g");
         doc.SetModified(false);
         const CsvResult r = ImportCsvData(doc, *g, Cp(c.file), "f.csv", options);
-        EXPECT_EQ(r.status, c.status) << c.name;
-        EXPECT_EQ(r.message.substr(0, Cp(c.message).size()), Cp(c.message)) << c.name;
+        EXPECT_EQ(r.code(), c.status) << c.name;
+        EXPECT_EQ(r.message().substr(0, Cp(c.message).size()), Cp(c.message)) << c.name;
         EXPECT_EQ(r.count, c.count) << c.name;
         ASSERT_EQ(g->records.size(), static_cast<size_t>(c.count)) << c.name;
         EXPECT_EQ(doc.IsModified(), c.count > 0) << c.name;
@@ -402,7 +402,7 @@ TEST(CsvImport, Utf8AndWindows1251FilesGiveTheSameRecords)
         BookGroup* g = AddGroup(doc, nullptr, "g");
         CsvOptions options;
         const CsvResult r = ImportCsv(doc, *g, dir.file("in.csv"), options);
-        ASSERT_TRUE(r.ok()) << c.name << ": " << Cp1251ToUtf8(r.message);
+        ASSERT_TRUE(r.ok()) << c.name << ": " << Cp1251ToUtf8(r.message());
         EXPECT_TRUE(r.russian) << c.name;
         ASSERT_EQ(g->records.size(), 2u) << c.name;
         EXPECT_EQ(g->records[0].name, Cp("Ёжик")) << c.name;
@@ -413,7 +413,7 @@ TEST(CsvImport, Utf8AndWindows1251FilesGiveTheSameRecords)
     // A byte order mark alone is an empty file.
     CCorvaneDoc doc;
     BookGroup* g = AddGroup(doc, nullptr, "g");
-    EXPECT_EQ(ImportCsvData(doc, *g, "\xEF\xBB\xBF", "f.csv", {}).status, CsvStatus::EmptyFile);
+    EXPECT_EQ(ImportCsvData(doc, *g, "\xEF\xBB\xBF", "f.csv", {}).code(), CsvStatus::EmptyFile);
     // A Windows-1251 text whose bytes cannot be UTF-8 stays as it is.
     EXPECT_EQ(ImportedTextToCp1251(cp1251), cp1251);
     EXPECT_EQ(ImportedTextToCp1251("plain;ascii"), "plain;ascii");
@@ -428,26 +428,26 @@ TEST(CsvErrors, RtfGroupsFilesThatCannotBeOpenedAndMessages)
     WriteFile(dir.file("in.csv"), "First Name\r\nA\r\n");
     const std::string rtfMessage = Cp("Нльзя экспортировать/импортировать файл CSV для группы RTF!");
     CsvResult r = ExportCsv(*rtf, dir.file("out.csv"), {});
-    EXPECT_EQ(r.status, CsvStatus::RtfGroup);
-    EXPECT_EQ(r.message, rtfMessage);
+    EXPECT_EQ(r.code(), CsvStatus::RtfGroup);
+    EXPECT_EQ(r.message(), rtfMessage);
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv")));
     r = ImportCsv(doc, *rtf, dir.file("in.csv"), {});
-    EXPECT_EQ(r.status, CsvStatus::RtfGroup);
-    EXPECT_EQ(r.message, rtfMessage);
+    EXPECT_EQ(r.code(), CsvStatus::RtfGroup);
+    EXPECT_EQ(r.message(), rtfMessage);
     EXPECT_TRUE(rtf->records.empty());
 
     r = ExportCsv(*people, dir.file("no/out.csv"), {});
-    EXPECT_EQ(r.status, CsvStatus::WriteFailed);
-    EXPECT_NE(r.message.find(dir.file("no/out.csv")), std::string::npos) << Cp1251ToUtf8(r.message);
+    EXPECT_EQ(r.code(), CsvStatus::WriteFailed);
+    EXPECT_NE(r.message().find(dir.file("no/out.csv")), std::string::npos) << Cp1251ToUtf8(r.message());
     const size_t before = people->records.size();
     r = ImportCsv(doc, *people, dir.file("missing.csv"), {});
-    EXPECT_EQ(r.status, CsvStatus::CannotOpen);
-    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(r.code(), CsvStatus::CannotOpen);
+    EXPECT_FALSE(r.message().empty());
     r = ImportCsv(doc, *people, dir.path().string(), {}); // a folder
-    EXPECT_EQ(r.status, CsvStatus::CannotOpen);
+    EXPECT_EQ(r.code(), CsvStatus::CannotOpen);
     r = ImportCsv(doc, *people, "/dev/zero", {}); // a device is not taken for a folder
-    EXPECT_EQ(r.status, CsvStatus::CannotOpen);
-    EXPECT_EQ(Cp1251ToUtf8(r.message), "Не удалось прочитать файл \"/dev/zero\": это устройство, а не файл");
+    EXPECT_EQ(r.code(), CsvStatus::CannotOpen);
+    EXPECT_EQ(Cp1251ToUtf8(r.message()), "Не удалось прочитать файл \"/dev/zero\": это устройство, а не файл");
     EXPECT_EQ(people->records.size(), before);
 
     // The root keeps no records in a book file, and the trash takes none:
@@ -456,10 +456,10 @@ TEST(CsvErrors, RtfGroupsFilesThatCannotBeOpenedAndMessages)
     doc.SetModified(false);
     for (BookGroup* g : {doc.Root(), trash}) {
         r = ImportCsv(doc, *g, dir.file("in.csv"), {});
-        EXPECT_EQ(r.status, CsvStatus::WrongGroup) << Cp1251ToUtf8(g->name);
-        EXPECT_NE(Cp1251ToUtf8(r.message).find("нельзя импортировать записи"), std::string::npos)
-            << Cp1251ToUtf8(r.message);
-        EXPECT_EQ(ImportCsvData(doc, *g, "First Name\r\nA\r\n", "f.csv", {}).status, CsvStatus::WrongGroup);
+        EXPECT_EQ(r.code(), CsvStatus::WrongGroup) << Cp1251ToUtf8(g->name);
+        EXPECT_NE(Cp1251ToUtf8(r.message()).find("нельзя импортировать записи"), std::string::npos)
+            << Cp1251ToUtf8(r.message());
+        EXPECT_EQ(ImportCsvData(doc, *g, "First Name\r\nA\r\n", "f.csv", {}).code(), CsvStatus::WrongGroup);
         EXPECT_TRUE(g->records.empty());
         EXPECT_FALSE(CanImportInto(g));
     }
@@ -471,13 +471,13 @@ TEST(CsvErrors, RtfGroupsFilesThatCannotBeOpenedAndMessages)
     const std::string odd = dir.file("100%d.csv");
     r = ExportCsv(*people, odd, {});
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.message, Cp("Экспорт записей в файл \"" + odd + "\" завершен!\nСделано записей: 3.\nФормат: англоязычный."));
+    EXPECT_EQ(r.message(), Cp("Экспорт записей в файл \"" + odd + "\" завершен!\nСделано записей: 3.\nФормат: англоязычный."));
     CsvOptions russian;
     russian.russian = true;
     r = ExportCsv(*people, odd, russian);
-    EXPECT_EQ(r.message, Cp("Экспорт записей в файл \"" + odd + "\" завершен!\nСделано записей: 3.\nФормат: русскоязычный."));
+    EXPECT_EQ(r.message(), Cp("Экспорт записей в файл \"" + odd + "\" завершен!\nСделано записей: 3.\nФормат: русскоязычный."));
     r = ImportCsv(doc, *people, odd, {});
-    EXPECT_EQ(r.message, Cp("Импорт записей из файла \"" + odd + "\" завершен!\nСделано записей: 3.\nФормат: русскоязычный."));
+    EXPECT_EQ(r.message(), Cp("Импорт записей из файла \"" + odd + "\" завершен!\nСделано записей: 3.\nФормат: русскоязычный."));
 
     EXPECT_EQ(CsvFileName("/a.b/people"), "/a.b/people.csv");
     EXPECT_EQ(CsvFileName("/a/people.txt"), "/a/people.txt");

@@ -175,8 +175,8 @@ TEST(FavouritesFolder, ImportReusesGroupsAndAddsNothingTheSecondTime)
     FavouritesResult r = ImportFavouritesFolder(doc, root.string(), [&](const std::string& s) {
         statuses.push_back(Cp1251ToUtf8(s));
     });
-    ASSERT_TRUE(r.ok()) << Cp1251ToUtf8(r.message);
-    EXPECT_EQ(r.message, Cp("Готово"));
+    ASSERT_TRUE(r.ok()) << Cp1251ToUtf8(r.message());
+    EXPECT_EQ(r.message(), Cp("Готово"));
     EXPECT_EQ(r.groupsCreated, 2); // Deep and Пустая; News is reused
     EXPECT_EQ(r.linksAdded, 4);    // upper, Лента, linked, a.b
     EXPECT_EQ(r.linksSkipped, 2);  // Яндекс (already there), broken (no address)
@@ -228,11 +228,11 @@ TEST(FavouritesFolder, MissingFolderOrFavouritesGroup)
     CCorvaneDoc none;
     AddGroup(none, nullptr, "Обычная");
     FavouritesResult r = ImportFavouritesFolder(none, dir.path().string());
-    EXPECT_EQ(r.status, FavouritesStatus::NoFavourites);
-    EXPECT_FALSE(r.message.empty());
-    EXPECT_EQ(ExportFavouritesFolder(none, dir.path().string()).status, FavouritesStatus::NoFavourites);
-    EXPECT_EQ(ExportBookmarks(none, dir.file("b.htm")).status, FavouritesStatus::NoFavourites);
-    EXPECT_EQ(ImportBookmarks(none, dir.file("b.htm")).status, FavouritesStatus::NoFavourites);
+    EXPECT_EQ(r.code(), FavouritesStatus::NoFavourites);
+    EXPECT_FALSE(r.message().empty());
+    EXPECT_EQ(ExportFavouritesFolder(none, dir.path().string()).code(), FavouritesStatus::NoFavourites);
+    EXPECT_EQ(ExportBookmarks(none, dir.file("b.htm")).code(), FavouritesStatus::NoFavourites);
+    EXPECT_EQ(ImportBookmarks(none, dir.file("b.htm")).code(), FavouritesStatus::NoFavourites);
     EXPECT_FALSE(fs::exists(dir.file("b.htm")));
 
     CCorvaneDoc doc;
@@ -241,8 +241,8 @@ TEST(FavouritesFolder, MissingFolderOrFavouritesGroup)
     doc.SetModified(false);
     WriteFile(dir.file("file"), "x");
     for (const std::string& missing : {dir.file("missing"), dir.file("file")}) {
-        EXPECT_EQ(ImportFavouritesFolder(doc, missing).status, FavouritesStatus::NoFolder) << missing;
-        EXPECT_EQ(ExportFavouritesFolder(doc, missing).status, FavouritesStatus::NoFolder) << missing;
+        EXPECT_EQ(ImportFavouritesFolder(doc, missing).code(), FavouritesStatus::NoFolder) << missing;
+        EXPECT_EQ(ExportFavouritesFolder(doc, missing).code(), FavouritesStatus::NoFolder) << missing;
     }
     EXPECT_FALSE(fs::exists(dir.file("missing")));
     EXPECT_FALSE(doc.IsModified());
@@ -286,7 +286,7 @@ TEST(FavouritesFolder, ExportWritesLinkAddressesInsideTheFolderOnly)
     const FavouritesResult r = ExportFavouritesFolder(doc, root.string(), [&](const std::string& s) {
         statuses.push_back(Cp1251ToUtf8(s));
     });
-    EXPECT_EQ(r.status, FavouritesStatus::Incomplete); // the group "elsewhere" was not written
+    EXPECT_EQ(r.code(), FavouritesStatus::Incomplete); // the group "elsewhere" was not written
     EXPECT_EQ(r.failures, 1);
     EXPECT_EQ(r.filesWritten, 6);
     EXPECT_EQ(Listing(root), (std::set<std::string> {"Поиск & <ко>.url", "Почта.url", "a_b.url", ".._.._escape.url",
@@ -372,12 +372,12 @@ TEST(Bookmarks, RoundTripThroughOurWriterAndReader)
     CCorvaneDoc source;
     FillFavourites(source);
     const FavouritesResult written = ExportBookmarks(source, dir.file("bookmarks.htm"));
-    ASSERT_TRUE(written.ok()) << Cp1251ToUtf8(written.message);
+    ASSERT_TRUE(written.ok()) << Cp1251ToUtf8(written.message());
 
     CCorvaneDoc target;
     BookGroup* to = Favourites(target);
     FavouritesResult r = ImportBookmarks(target, dir.file("bookmarks.htm"));
-    ASSERT_TRUE(r.ok()) << Cp1251ToUtf8(r.message);
+    ASSERT_TRUE(r.ok()) << Cp1251ToUtf8(r.message());
     EXPECT_EQ(r.linksAdded, 6);
     EXPECT_EQ(r.groupsCreated, 3);
     const std::string expected = "- Поиск & <ко> | http://s.example/?a=1&b=\"2\"\n"
@@ -480,14 +480,14 @@ TEST(Bookmarks, FilesThatCannotBeWrittenOrRead)
     FillFavourites(doc);
     WriteFile(dir.file("plain"), "x");
     FavouritesResult r = ExportBookmarks(doc, dir.file("plain") + "/bookmarks.htm");
-    EXPECT_EQ(r.status, FavouritesStatus::WriteFailed);
-    EXPECT_NE(r.message.find("bookmarks.htm"), std::string::npos);
+    EXPECT_EQ(r.code(), FavouritesStatus::WriteFailed);
+    EXPECT_NE(r.message().find("bookmarks.htm"), std::string::npos);
     r = ExportBookmarks(doc, dir.file("missing/bookmarks.htm"));
-    EXPECT_EQ(r.status, FavouritesStatus::WriteFailed);
+    EXPECT_EQ(r.code(), FavouritesStatus::WriteFailed);
     EXPECT_FALSE(fs::exists(dir.file("missing")));
     r = ImportBookmarks(doc, dir.file("missing.htm"));
-    EXPECT_EQ(r.status, FavouritesStatus::CannotRead);
-    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(r.code(), FavouritesStatus::CannotRead);
+    EXPECT_FALSE(r.message().empty());
     EXPECT_EQ(BookmarksFileName("/a.b/bookmarks"), "/a.b/bookmarks.htm");
     EXPECT_EQ(BookmarksFileName("/a/bookmarks.html"), "/a/bookmarks.html");
 }
@@ -623,15 +623,15 @@ TEST(Bookmarks, NestingDeeperThanABookHoldsIsCutAndTheBookLoadsAgain)
         ASSERT_EQ(deepest->records.size(), 1u) << depth;
         EXPECT_EQ(deepest->records[0].info, "http://deep.example/");
         if (r.foldersMerged > 0) {
-            EXPECT_EQ(r.message.rfind(Cp("Готово. Папки, вложенные глубже 1999 уровней"), 0), 0u)
-                << Cp1251ToUtf8(r.message);
+            EXPECT_EQ(r.message().rfind(Cp("Готово. Папки, вложенные глубже 1999 уровней"), 0), 0u)
+                << Cp1251ToUtf8(r.message());
         } else {
-            EXPECT_EQ(r.message, Cp("Готово"));
+            EXPECT_EQ(r.message(), Cp("Готово"));
         }
 
         CCorvaneDoc loaded;
         const BookResult back = LoadBookFromMemory(SerializeBook(doc), loaded);
-        ASSERT_TRUE(back.ok()) << depth << ": " << Cp1251ToUtf8(back.message);
+        ASSERT_TRUE(back.ok()) << depth << ": " << Cp1251ToUtf8(back.message());
         EXPECT_EQ(loaded.ItemCount(), doc.ItemCount());
         EXPECT_EQ(Deepest(*loaded.Slot(SpecialSlot::Favourites))->records.size(), 1u);
     }
@@ -680,11 +680,11 @@ TEST(FavouritesFolder, FoldersDeeperThanABookHoldsGoIntoTheDeepestGroup)
         target = AddGroup(doc, target, "x");
 
     const FavouritesResult r = ImportFolderIntoGroup(doc, *target, root.string());
-    ASSERT_TRUE(r.ok()) << Cp1251ToUtf8(r.message);
+    ASSERT_TRUE(r.ok()) << Cp1251ToUtf8(r.message());
     EXPECT_EQ(r.groupsCreated, 2);
     EXPECT_EQ(r.foldersMerged, 2);
     EXPECT_EQ(r.linksAdded, 5);
-    EXPECT_NE(r.message.find(Cp("папок: 2")), std::string::npos) << Cp1251ToUtf8(r.message);
+    EXPECT_NE(r.message().find(Cp("папок: 2")), std::string::npos) << Cp1251ToUtf8(r.message());
     EXPECT_EQ(Tree(*target), "- top | http://top/\n"
                              "[a]\n"
                              "  - a | http://a/\n"
@@ -716,9 +716,9 @@ TEST(FavouritesFolder, ShortcutFilesLargerThan64KiBAreSkippedWithANote)
     EXPECT_EQ(r.filesTooLarge, 2);
     EXPECT_EQ(Tree(*fav), "- fits | http://fits.example/\n");
     EXPECT_EQ(r.firstTooLarge, dir.file("big.url"));
-    EXPECT_NE(r.message.find(Cp("Пропущены файлы ярлыков больше 64 КБ: 2, первый: \"") + dir.file("big.url")),
+    EXPECT_NE(r.message().find(Cp("Пропущены файлы ярлыков больше 64 КБ: 2, первый: \"") + dir.file("big.url")),
               std::string::npos)
-        << Cp1251ToUtf8(r.message);
+        << Cp1251ToUtf8(r.message());
 }
 
 TEST(FavouritesFolder, AnExportThatFailsPartWayNamesTheFirstFileAndWhy)
@@ -731,12 +731,12 @@ TEST(FavouritesFolder, AnExportThatFailsPartWayNamesTheFirstFileAndWhy)
     FillFavourites(doc);
 
     const FavouritesResult r = ExportFavouritesFolder(doc, root.string());
-    EXPECT_EQ(r.status, FavouritesStatus::Incomplete);
+    EXPECT_EQ(r.code(), FavouritesStatus::Incomplete);
     EXPECT_EQ(r.failures, 2);
     const std::string first = Cp("Не удалось записать файл \"" + (root / "Почта.url").string() + "\"");
     EXPECT_EQ(r.firstFailure.rfind(first, 0), 0u) << Cp1251ToUtf8(r.firstFailure);
     EXPECT_NE(r.firstFailure.find(Cp("папка")), std::string::npos);
-    EXPECT_EQ(r.message, Cp("Готово с ошибками: не удалось прочитать или записать объектов: 2. Первая ошибка: ")
+    EXPECT_EQ(r.message(), Cp("Готово с ошибками: не удалось прочитать или записать объектов: 2. Первая ошибка: ")
                              + r.firstFailure);
 
     // Only the group's folder in the way: its failure is the first one.

@@ -88,7 +88,7 @@ TEST_P(HtmlPage, MatchesTheExpectedFileByteForByte)
     options.title = g->name;
     options.allFields = c.allFields;
     const ConvertResult r = ConvertGroup(doc, *g, dir.file("page.htm"), options);
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
     const std::string expected = ReadFile(kDataDir + c.expectedFile);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(ReadFile(dir.file("page.htm")), expected);
@@ -211,8 +211,8 @@ TEST(Convert, RootGroupIsRefusedAndNothingIsWritten)
     doc.CreateDefaultGroups();
     TempDir dir;
     const ConvertResult r = ConvertGroup(doc, *doc.Root(), dir.file("root.htm"), {});
-    EXPECT_EQ(r.status, ConvertStatus::RootGroup);
-    EXPECT_EQ(r.message, Cp("Нельзя преобразовать корневую группу книги!"));
+    EXPECT_EQ(r.code(), ConvertStatus::RootGroup);
+    EXPECT_EQ(r.message(), Cp("Нельзя преобразовать корневую группу книги!"));
     EXPECT_FALSE(std::filesystem::exists(dir.file("root.htm")));
 }
 
@@ -225,7 +225,7 @@ TEST(Convert, RtfGroupIsWrittenByteForByte)
     TempDir dir;
     WriteFile(dir.file("out.rtf"), std::string(5000, 'x')); // replaced, not overwritten in part
     const ConvertResult r = ConvertGroup(doc, *rtf, dir.file("out.rtf"), {});
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
     EXPECT_EQ(ReadFile(dir.file("out.rtf")), rtf->rtfText);
     EXPECT_EQ(r.bytes, rtf->rtfText.size());
 
@@ -251,12 +251,12 @@ TEST(Convert, AnOutputThatCannotBeCreatedIsAnErrorAndLeavesNoFile)
     for (const auto& target : targets) {
         for (BookGroup* group : {g, rtf}) {
             const ConvertResult r = ConvertGroup(doc, *group, target, {});
-            EXPECT_EQ(r.status, ConvertStatus::WriteFailed) << target;
-            EXPECT_FALSE(r.message.empty());
+            EXPECT_EQ(r.code(), ConvertStatus::WriteFailed) << target;
+            EXPECT_FALSE(r.message().empty());
         }
     }
     const ConvertResult r = ConvertGroup(doc, *g, targets[1], {});
-    EXPECT_NE(r.message.find(SystemTextToCp1251(targets[1])), std::string::npos) << Cp1251ToUtf8(r.message);
+    EXPECT_NE(r.message().find(SystemTextToCp1251(targets[1])), std::string::npos) << Cp1251ToUtf8(r.message());
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
     EXPECT_EQ(ReadFile(dir.file("plain")), "a file, not a folder");
 }

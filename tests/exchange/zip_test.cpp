@@ -117,15 +117,15 @@ TEST_F(ZipArchive, EntriesReadByUnzipZipinfoAndPython)
 
     ZipWriter w;
     ASSERT_TRUE(w.Create(zip)) << w.error();
-    EXPECT_EQ(w.Add("Home.cvb", book), ZipOk);
-    EXPECT_EQ(w.Add("data.ZIP", packed), ZipOk);
-    EXPECT_EQ(w.Add("old.tgz", tgz), ZipOk);
-    EXPECT_EQ(w.Add("dir\\sub\\nested.txt", nested), ZipOk);
-    EXPECT_EQ(w.Add("ro.txt", readOnly), ZipOk);
-    EXPECT_EQ(w.Add("prog.exe", exe), ZipOk);
-    EXPECT_EQ(w.Add("empty.cvb", empty), ZipOk);
-    EXPECT_EQ(w.Add("Книга.cvb", cyrillic), ZipOk);
-    ASSERT_EQ(w.Close(), ZipOk) << w.error();
+    EXPECT_EQ(w.Add("Home.cvb", book).code(), ZipOk);
+    EXPECT_EQ(w.Add("data.ZIP", packed).code(), ZipOk);
+    EXPECT_EQ(w.Add("old.tgz", tgz).code(), ZipOk);
+    EXPECT_EQ(w.Add("dir\\sub\\nested.txt", nested).code(), ZipOk);
+    EXPECT_EQ(w.Add("ro.txt", readOnly).code(), ZipOk);
+    EXPECT_EQ(w.Add("prog.exe", exe).code(), ZipOk);
+    EXPECT_EQ(w.Add("empty.cvb", empty).code(), ZipOk);
+    EXPECT_EQ(w.Add("Книга.cvb", cyrillic).code(), ZipOk);
+    ASSERT_EQ(w.Close().code(), ZipOk) << w.error();
 
     std::string out;
     ASSERT_EQ(RunCommand("unzip -t " + Quote(zip) + " 2>&1", out), 0) << out;
@@ -190,9 +190,9 @@ TEST_F(ZipArchive, LargeFilesStreamThroughInChunks)
     const std::string zip = dir.file("big.zip");
     auto w = CreateZip(zip);
     ASSERT_TRUE(w);
-    EXPECT_EQ(ZipAdd(w.get(), "big.cvb", text), ZipOk);
-    EXPECT_EQ(ZipAdd(w.get(), "noise.cvb", noise), ZipOk);
-    ASSERT_EQ(CloseZip(std::move(w)), ZipOk);
+    EXPECT_EQ(ZipAdd(w.get(), "big.cvb", text).code(), ZipOk);
+    EXPECT_EQ(ZipAdd(w.get(), "noise.cvb", noise).code(), ZipOk);
+    ASSERT_EQ(CloseZip(std::move(w)).code(), ZipOk);
 
     std::string out;
     ASSERT_EQ(RunCommand("unzip -t " + Quote(zip) + " 2>&1", out), 0) << out;
@@ -226,23 +226,25 @@ TEST_F(ZipArchive, FailuresAreReportedAndLeaveNoBrokenArchive)
     const std::string zip = dir.file("f.zip");
 
     ZipWriter cannot;
-    EXPECT_FALSE(cannot.Create(dir.file("no/such/folder/x.zip")));
+    const ZipOutcome created = cannot.Create(dir.file("no/such/folder/x.zip"));
+    EXPECT_EQ(created.code(), ZipWriteError);
+    EXPECT_EQ(created.message(), cannot.error());
     EXPECT_FALSE(cannot.error().empty());
-    EXPECT_EQ(cannot.Add("x", good), ZipBadCall);
+    EXPECT_EQ(cannot.Add("x", good).code(), ZipBadCall);
     EXPECT_EQ(CreateZip(zip, "secret"), nullptr); // no encrypted archives
-    EXPECT_EQ(ZipAdd(nullptr, "x", good), ZipBadCall);
+    EXPECT_EQ(ZipAdd(nullptr, "x", good).code(), ZipBadCall);
 
     {
         // A source that cannot be read is refused before anything is
         // written: the archive goes on and holds the other entries.
         ZipWriter w;
         ASSERT_TRUE(w.Create(zip));
-        EXPECT_EQ(w.Add("missing.cvb", dir.file("missing.cvb")), ZipNoSource);
-        EXPECT_EQ(w.Add("folder", dir.path().string()), ZipNoSource);
-        EXPECT_EQ(w.Add("", good), ZipBadCall);
-        EXPECT_EQ(w.Add("good.cvb", good), ZipOk);
-        ASSERT_EQ(w.Close(), ZipOk);
-        EXPECT_EQ(w.Add("late.cvb", good), ZipBadCall);
+        EXPECT_EQ(w.Add("missing.cvb", dir.file("missing.cvb")).code(), ZipNoSource);
+        EXPECT_EQ(w.Add("folder", dir.path().string()).code(), ZipNoSource);
+        EXPECT_EQ(w.Add("", good).code(), ZipBadCall);
+        EXPECT_EQ(w.Add("good.cvb", good).code(), ZipOk);
+        ASSERT_EQ(w.Close().code(), ZipOk);
+        EXPECT_EQ(w.Add("late.cvb", good).code(), ZipBadCall);
         std::string out;
         ASSERT_EQ(RunCommand("unzip -l " + Quote(zip) + " 2>&1", out), 0) << out;
         EXPECT_NE(out.find("good.cvb"), std::string::npos);
@@ -252,7 +254,7 @@ TEST_F(ZipArchive, FailuresAreReportedAndLeaveNoBrokenArchive)
         // An archive that is never closed does not stay behind.
         ZipWriter w;
         ASSERT_TRUE(w.Create(dir.file("abandoned.zip")));
-        EXPECT_EQ(w.Add("good.cvb", good), ZipOk);
+        EXPECT_EQ(w.Add("good.cvb", good).code(), ZipOk);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("abandoned.zip")));
 }
@@ -272,10 +274,13 @@ TEST_F(ZipArchive, WriteErrorRemovesThePartialArchive)
         ZipWriter w;
         if (!w.Create(zip))
             ::_exit(10);
-        const int added = w.Add("noise.cvb", noise);
+        const auto added = w.Add("noise.cvb", noise);
         const bool gone = !std::filesystem::exists(zip);
-        const int closed = w.Close();
-        ::_exit(added == ZipWriteError && gone && closed == ZipBadCall && !w.error().empty() ? 0 : 20 + added);
+        const auto closed = w.Close();
+        ::_exit(added.code() == ZipWriteError && gone && closed.code() == ZipBadCall && !w.error().empty()
+                    && !added.message().empty()
+                ? 0
+                : 20 + added.code());
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

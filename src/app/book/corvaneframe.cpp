@@ -270,17 +270,17 @@ bool CCorvaneFrame::Save(bool saveAs)
     }
     const BookResult r = SaveBook(*doc_, path, [this](size_t c, size_t t) { Progress(c, t); });
     context_.ShowProgress(-1);
-    if (r.status == BookStatus::ReadOnly) {
+    if (r.code() == BookStatus::ReadOnly) {
         // As a text editor does: the book stays as it is, and the user may
         // save it under another name.
-        if (ShowMessage(r.message + Cp("\n\nСохранить книгу под другим именем?"), MsgButtons::YesNo,
+        if (ShowMessage(r.message() + Cp("\n\nСохранить книгу под другим именем?"), MsgButtons::YesNo,
                         MsgIcon::Warning)
             == MsgResult::Yes)
             return Save(true);
         return false;
     }
     if (!r.ok()) {
-        ShowMessage(r.message, MsgButtons::Ok, MsgIcon::Error);
+        ShowMessage(r.message(), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     doc_->SetTitle(Utf8ToCp1251(QFileInfo(PathToQ(path)).fileName().toStdString()));
@@ -300,7 +300,7 @@ bool CCorvaneFrame::SilentSave()
     const BookResult r = SaveBook(*doc_, doc_->PathName(), [this](size_t c, size_t t) { Progress(c, t); });
     context_.ShowProgress(-1);
     if (!r.ok()) {
-        context_.ShowStatus(ToQ(r.message));
+        context_.ShowStatus(ToQ(r.message()));
         return false;
     }
     return true;
@@ -358,9 +358,16 @@ void CCorvaneFrame::SendByMail()
             return;
         }
     }
-    std::string error;
-    if (!(Hooks().mail ? Hooks().mail(attachment, error) : platform::SendMailWithAttachment(attachment, error)))
-        ShowMessage(Cp("Не удалось запустить почтовую программу.\n") + Utf8ToCp1251(error) +
+    platform::MailResult sent;
+    if (Hooks().mail) {
+        std::string error; // the hook's reason is UTF-8, like the mail program's
+        if (!Hooks().mail(attachment, error))
+            sent = {platform::MailStatus::NotStarted, Utf8ToCp1251(error)};
+    } else {
+        sent = platform::SendMailWithAttachment(attachment);
+    }
+    if (!sent)
+        ShowMessage(Cp("Не удалось запустить почтовую программу.\n") + sent.message() +
                         Cp("\n\nФайл книги можно приложить к письму вручную: ") + Utf8ToCp1251(attachment),
                     MsgButtons::Ok, MsgIcon::Error);
 }
@@ -459,7 +466,7 @@ void CCorvaneFrame::ExportGroupToFile()
         return;
     const BookResult r = ExportGroup(*doc_, *g, path);
     if (!r.ok())
-        ShowMessage(r.message, MsgButtons::Ok, MsgIcon::Error);
+        ShowMessage(r.message(), MsgButtons::Ok, MsgIcon::Error);
 }
 
 void CCorvaneFrame::ManageShortcuts()

@@ -28,7 +28,7 @@ OpenCheck CheckBookForOpening(const std::string& path, const std::string& fileTi
     if (!result) {
         // A wrong signature (or a version this program cannot read, or an
         // unreadable file) is reported before any password question.
-        ShowMessage(result.message.empty() ? Str(IDS_BAD_SIGNATURE) : result.message, MsgButtons::Ok,
+        ShowMessage(result.message().empty() ? Str(IDS_BAD_SIGNATURE) : result.message(), MsgButtons::Ok,
                     MsgIcon::Error);
         return OpenCheck::BadHeader;
     }

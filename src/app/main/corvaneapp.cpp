@@ -279,7 +279,7 @@ CBookWindow* CCorvaneApp::OpenDocumentFile(const std::string& path)
     });
     mainFrame_->SetProgress(0);
     if (!result) {
-        ShowMessage(result.message.empty() ? Format(Str(IDS_OPEN_FAILED), title) : result.message, MsgButtons::Ok,
+        ShowMessage(result.message().empty() ? Format(Str(IDS_OPEN_FAILED), title) : result.message(), MsgButtons::Ok,
                     MsgIcon::Error);
         return nullptr;
     }

@@ -242,12 +242,9 @@ bool IsRegularFile(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& data, std::string& error)
-{
-    return ReadFileStart(path, SIZE_MAX, data, error);
-}
+namespace {
 
-bool ReadFileStart(const std::string& path, size_t limit, std::string& data, std::string& error)
+bool ReadStart(const std::string& path, size_t limit, std::string& data, std::string& error)
 {
     // Opened without blocking: opening a FIFO for reading would otherwise
     // wait for a writer that may never come. Only a regular file is read.
@@ -291,13 +288,33 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string& data, std
     return true;
 }
 
+} // namespace
+
+FileResult ReadWholeFile(const std::string& path, std::string& data) { return ReadFileStart(path, SIZE_MAX, data); }
+
+FileResult ReadFileStart(const std::string& path, size_t limit, std::string& data)
+{
+    std::string error;
+    if (!ReadStart(path, limit, data, error))
+        return {FileStatus::Failed, std::move(error)};
+    return {};
+}
+
 // ---- new files ---------------------------------------------------------------
 
 void NewFile::UseUnnamedFiles(bool on) { gUnnamedFiles.store(on); }
 
 NewFile::~NewFile() { Discard(); }
 
-bool NewFile::Open(const std::string& finalPath, std::string& error)
+FileResult NewFile::Open(const std::string& finalPath)
+{
+    std::string error;
+    if (!DoOpen(finalPath, error))
+        return {FileStatus::Failed, std::move(error)};
+    return {};
+}
+
+bool NewFile::DoOpen(const std::string& finalPath, std::string& error)
 {
     Discard();
     final_ = finalPath;
@@ -337,7 +354,15 @@ bool NewFile::Open(const std::string& finalPath, std::string& error)
     return false;
 }
 
-bool NewFile::Finish(mode_t mode, std::string& error)
+FileResult NewFile::Finish(mode_t mode)
+{
+    std::string error;
+    if (!DoFinish(mode, error))
+        return {FileStatus::Failed, std::move(error)};
+    return {};
+}
+
+bool NewFile::DoFinish(mode_t mode, std::string& error)
 {
     if (fd_ < 0) {
         error = SystemError("Не удалось записать файл", final_, EBADF);
@@ -389,7 +414,15 @@ bool NewFile::LinkAs(const std::string& name, int& err)
     return PutName(name, err);
 }
 
-bool NewFile::PublishNew(std::string& finalName, std::string& error)
+FileResult NewFile::PublishNew(std::string& finalName)
+{
+    std::string error;
+    if (!DoPublishNew(finalName, error))
+        return {FileStatus::Failed, std::move(error)};
+    return {};
+}
+
+bool NewFile::DoPublishNew(std::string& finalName, std::string& error)
 {
     for (int number = 1; number < 10000; ++number) {
         const std::string name = NumberedName(final_, number);
@@ -409,7 +442,15 @@ bool NewFile::PublishNew(std::string& finalName, std::string& error)
     return false;
 }
 
-bool NewFile::ReplaceTarget(const std::string& target, std::string& error)
+FileResult NewFile::ReplaceTarget(const std::string& target)
+{
+    std::string error;
+    if (!DoReplaceTarget(target, error))
+        return {FileStatus::Failed, std::move(error)};
+    return {};
+}
+
+bool NewFile::DoReplaceTarget(const std::string& target, std::string& error)
 {
     if (fd_ < 0) {
         error = SystemError("Не удалось сохранить файл", target, EBADF);
@@ -572,8 +613,10 @@ bool WriteInPlace(NewFile& file, const std::string& target, const struct stat& o
 
 } // namespace
 
-bool ReplaceFile(const std::string& path, const std::string& data, std::string& error, ReplaceInfo* info,
-                 bool removeStale)
+namespace {
+
+bool Replace(const std::string& path, const std::string& data, std::string& error, ReplaceInfo* info,
+             bool removeStale)
 {
     ReplaceInfo local;
     ReplaceInfo& out = info ? *info : local;
@@ -605,8 +648,10 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string& 
         out.staleRemoved = RemoveStaleTemporaries(target);
 
     NewFile file;
-    if (!file.Open(target, error))
+    if (const auto opened = file.Open(target); !opened) {
+        error = opened.message();
         return fail(WriteFailure::Other);
+    }
     const int fd = file.fd();
 
     // The new file takes the old one's owner, group and mode; a new file
@@ -631,8 +676,10 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string& 
         error = SystemError("Не удалось записать файл", target, errno);
         return fail(WriteFailure::Other);
     }
-    if (!file.Finish(mode, error))
+    if (const auto finished = file.Finish(mode); !finished) {
+        error = finished.message();
         return fail(WriteFailure::Other);
+    }
     ReachStage(ReplaceStage::Written);
 
     if (inPlace) {
@@ -641,9 +688,30 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string& 
             return fail(WriteFailure::Other);
         return true;
     }
-    if (!file.ReplaceTarget(target, error))
+    if (const auto replaced = file.ReplaceTarget(target); !replaced) {
+        error = replaced.message();
         return fail(WriteFailure::Other);
+    }
     return true;
+}
+
+} // namespace
+
+FileResult ReplaceFile(const std::string& path, const std::string& data, ReplaceInfo* info, bool removeStale)
+{
+    ReplaceInfo local;
+    ReplaceInfo& out = info ? *info : local;
+    std::string error;
+    if (Replace(path, data, error, &out, removeStale))
+        return {};
+    switch (out.failure) {
+    case WriteFailure::ReadOnly:
+        return {FileStatus::ReadOnly, std::move(error)};
+    case WriteFailure::NotRegular:
+        return {FileStatus::NotRegular, std::move(error)};
+    default:
+        return {FileStatus::Failed, std::move(error)};
+    }
 }
 
 } // namespace corvane::platform

@@ -3,6 +3,8 @@
 // new files that never replace anything.
 #pragma once
 
+#include "base/outcome.h"
+
 #include <sys/types.h>
 
 #include <functional>
@@ -10,12 +12,21 @@
 
 namespace corvane::platform {
 
-// Reads the whole file. On failure returns false and sets error (a text
-// for the user, Windows-1251). Only regular files are read: a FIFO, a
-// device or a folder is refused without waiting on it.
-bool ReadWholeFile(const std::string& path, std::string& data, std::string& error);
+// How a file operation ended; the message says why it failed (a text for
+// the user, Windows-1251).
+enum class FileStatus {
+    Ok,
+    ReadOnly,   // the user may not write the file (or it has no write permission at all)
+    NotRegular, // the name is taken by a folder, a FIFO, a device...
+    Failed,     // anything else (cannot open or read, disk full, folder not writable...)
+};
+using FileResult = Outcome<FileStatus>;
+
+// Reads the whole file. Only regular files are read: a FIFO, a device or a
+// folder is refused without waiting on it.
+FileResult ReadWholeFile(const std::string& path, std::string& data);
 // The same for at most `limit` bytes from the start of the file.
-bool ReadFileStart(const std::string& path, size_t limit, std::string& data, std::string& error);
+FileResult ReadFileStart(const std::string& path, size_t limit, std::string& data);
 
 // True when path names a regular file (links followed). Never opens it.
 bool IsRegularFile(const std::string& path);
@@ -52,9 +63,9 @@ struct ReplaceInfo {
 // With removeStale, temporaries that earlier writers of the same file left
 // when they were killed are removed first. On failure the old file is
 // untouched (except as said for the in-place write), no temporary is left
-// and error says what happened (Windows-1251).
-bool ReplaceFile(const std::string& path, const std::string& data, std::string& error,
-                 ReplaceInfo* info = nullptr, bool removeStale = false);
+// and the message says what happened (Windows-1251).
+FileResult ReplaceFile(const std::string& path, const std::string& data, ReplaceInfo* info = nullptr,
+                       bool removeStale = false);
 
 // Removes the hidden temporaries ".NAME.XXXXXX" beside path whose writers
 // are gone (a live writer holds a lock on its file). Returns how many.
@@ -75,18 +86,18 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     // Creates the file in the folder of `finalPath`, mode 0600 for now.
-    bool Open(const std::string& finalPath, std::string& error);
+    FileResult Open(const std::string& finalPath);
     int fd() const { return fd_; }
     bool IsOpen() const { return fd_ >= 0; }
 
     // Flushes the content to the disk and gives the file its final mode.
-    bool Finish(mode_t mode, std::string& error);
+    FileResult Finish(mode_t mode);
     // Puts the finished file at its final name, or, when that is taken, at
     // the first free NumberedName (2, 3, ...). Never replaces or follows
     // anything. finalName gets the name used.
-    bool PublishNew(std::string& finalName, std::string& error);
+    FileResult PublishNew(std::string& finalName);
     // Puts the finished file over `target` in one step (rename).
-    bool ReplaceTarget(const std::string& target, std::string& error);
+    FileResult ReplaceTarget(const std::string& target);
     // Gives the finished file the extra name `name` (which must be free)
     // and keeps the descriptor.
     bool LinkAs(const std::string& name, int& err);
@@ -97,6 +108,10 @@ public:
     static void UseUnnamedFiles(bool on);
 
 private:
+    bool DoOpen(const std::string& finalPath, std::string& error);
+    bool DoFinish(mode_t mode, std::string& error);
+    bool DoPublishNew(std::string& finalName, std::string& error);
+    bool DoReplaceTarget(const std::string& target, std::string& error);
     bool PutName(const std::string& name, int& err);
     void Close();
 

@@ -1,5 +1,7 @@
 #include "platform/gui/mail.h"
 
+#include "base/text.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,7 +13,10 @@
 
 namespace corvane::platform {
 
-bool SendMailWithAttachment(const std::string& path, std::string& error)
+namespace {
+
+// The reason of a failure in `error` (UTF-8).
+bool StartMail(const std::string& path, std::string& error)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (tool.isEmpty()) {
@@ -40,6 +45,16 @@ bool SendMailWithAttachment(const std::string& path, std::string& error)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+MailResult SendMailWithAttachment(const std::string& path)
+{
+    std::string error;
+    if (!StartMail(path, error))
+        return {MailStatus::NotStarted, Utf8ToCp1251(error)};
+    return {};
 }
 
 std::string MakePrivateTempFolder(const std::string& prefix, std::string& error)

@@ -1,15 +1,22 @@
 // Handing a file to the user's mail program, and private temporary folders.
 #pragma once
 
-#include <functional>
+#include "base/outcome.h"
+
 #include <string>
 
 namespace corvane::platform {
 
+enum class MailStatus {
+    Ok,
+    NotStarted, // no mail program could be started
+};
+using MailResult = Outcome<MailStatus>;
+
 // Opens the mail program's compose window with `path` (native bytes)
-// attached and no recipient. False, with a reason in `error`, when no mail
-// program could be started.
-bool SendMailWithAttachment(const std::string& path, std::string& error);
+// attached and no recipient. On failure the message gives the reason
+// (Windows-1251).
+MailResult SendMailWithAttachment(const std::string& path);
 
 // A new folder below the system's temporary folder that only this user can
 // open (mode 0700), named prefix-XXXXXX. Empty, with a reason, on failure.

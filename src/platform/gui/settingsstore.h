@@ -4,7 +4,7 @@
 // configuration folder elsewhere).
 #pragma once
 
-#include "appcore/settings.h"
+#include "platform/core/settingsstore.h"
 
 #include <memory>
 #include <string>
@@ -19,7 +19,7 @@ constexpr const char* kApplication = "Corvane2";
 constexpr int kRecentFileCount = 8;
 
 // The "Settings" section.
-class QSettingsStore : public app::SettingsStore {
+class QSettingsStore : public SettingsStore {
 public:
     QSettingsStore();
     ~QSettingsStore() override;

@@ -1,0 +1,51 @@
+# The include check of corvane_add_library (CorvaneLibrary.cmake). Included
+# for the function; run with -P (ARGS = the file written at configure time,
+# STAMP = the file touched on success) for the build-time check.
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_minimum_required(VERSION 3.25)
+endif()
+
+# Sets `out` to the error text (empty when every include keeps the arrows).
+function(corvane_check_includes lib dir allowed all_dirs files forbid_qt out)
+  set(errors "")
+  foreach(src IN LISTS files)
+    file(STRINGS "${src}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS lines)
+      if(forbid_qt AND line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(Q[A-Za-z]+)")
+        string(APPEND errors "  ${src}: ${lib} must not include Qt (${CMAKE_MATCH_1})\n")
+        continue()
+      endif()
+      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+        continue()
+      endif()
+      set(path ${CMAKE_MATCH_1})
+      # The library folder that holds the header: the longest folder that
+      # starts the path (app/book/x.h lies in app, not in book).
+      set(owner "")
+      foreach(d IN LISTS all_dirs)
+        string(REGEX REPLACE "^src/" "" d_rel "${d}")
+        string(LENGTH "${d_rel}/" len)
+        string(LENGTH "${owner}" owner_len)
+        string(SUBSTRING "${path}" 0 ${len} head)
+        if(head STREQUAL "${d_rel}/" AND len GREATER owner_len)
+          set(owner "${d_rel}/")
+          set(owner_dir ${d})
+        endif()
+      endforeach()
+      if(owner AND NOT owner_dir IN_LIST allowed)
+        string(APPEND errors
+               "  ${src}: ${lib} may not include \"${path}\" (${owner_dir} is not among its dependencies: ${allowed})\n")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "${errors}" PARENT_SCOPE)
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED ARGS)
+  include(${ARGS})
+  corvane_check_includes(${lib} "${dir}" "${allowed}" "${all_dirs}" "${files}" ${forbid_qt} errors)
+  if(errors)
+    message(FATAL_ERROR "Includes against the arrows between the libraries:\n${errors}")
+  endif()
+  file(TOUCH ${STAMP})
+endif()

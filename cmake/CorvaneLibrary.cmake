@@ -1,7 +1,7 @@
 # One static library per source folder, and the arrows between them.
 #
 #   corvane_add_library(NAME corvane_book DIR src/book
-#                       [QT] [RECURSE] [PROGRAM] [EXCLUDE folder...] [SOURCES extra...]
+#                       [QT] [RECURSE] [PROGRAM] [EXCLUDE folder-or-file...] [SOURCES extra...]
 #                       DEPENDS corvane_base corvane_calendar ...)
 #
 # PROGRAM makes a program of the folder instead (checked the same way).
@@ -37,7 +37,7 @@ function(corvane_add_library)
     file(GLOB files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${arg_DIR}/*.cpp" "${CMAKE_SOURCE_DIR}/${arg_DIR}/*.h")
   endif()
   foreach(ex IN LISTS arg_EXCLUDE)
-    list(FILTER files EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ex}/")
+    list(FILTER files EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ex}(/|$)")
   endforeach()
 
   if(arg_PROGRAM)

@@ -26,9 +26,9 @@ corvane_add_library(NAME corvane_controls DIR src/controls QT)
 target_link_libraries(corvane_controls PUBLIC Qt6::Widgets)
 set_target_properties(corvane_controls PROPERTIES AUTOMOC ON)
 
-# The program's windows, every feature folder of src/app; app/main (the
-# program's main()) and app/resources (the build-time tools) are not part.
-corvane_add_library(NAME corvane_app DIR src/app QT RECURSE EXCLUDE src/app/main src/app/resources
+# The program's windows, every feature folder of src/app; the program's
+# main() and app/resources (the build-time tools) are not part.
+corvane_add_library(NAME corvane_app DIR src/app QT RECURSE EXCLUDE src/app/main/main.cpp src/app/resources
                     SOURCES ${corvane_baked_icons} ${CMAKE_SOURCE_DIR}/src/app/resources/corvane.qrc
                     DEPENDS corvane_platform_gui corvane_controls corvane_appcore)
 set_target_properties(corvane_app PROPERTIES AUTOMOC ON AUTORCC ON)

@@ -76,8 +76,8 @@ void BookWindow(Context& ctx)
         Paint(*frame->Contents());
         bigShow = std::min(bigShow, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    Report("show the group of " + std::to_string(big->LiveRecordCount()) + " records until painted",
-           bigShow * 1000, "ms", load * 1000, label);
+    Report("show the group of " + std::to_string(big->LiveRecordCount()) + " records until painted", bigShow * 1000,
+           "ms", load * 1000, label);
 
     frame->Tree()->SelectGroup(big);
     Paint(*frame);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 struct TreeShape {
     int topFolders;
-    int subFolders;     // in each top folder
+    int subFolders; // in each top folder
     int filesPerFolder; // in each subfolder
     int bigFolderFiles; // one more folder holding this many files
     size_t Files() const
@@ -108,8 +108,7 @@ void CatalogScan(Context& ctx)
         const CatalogResult r = ScanFolder(doc, group, root, CatalogOptions {});
         records = r.filesAdded;
     });
-    Report("catalogue scan (" + std::to_string(records) + " records)", scanSec * 1000, "ms", findSec * 1000,
-           "of find");
+    Report("catalogue scan (" + std::to_string(records) + " records)", scanSec * 1000, "ms", findSec * 1000, "of find");
 
     // The second run over the same tree finds everything there already.
     CCorvaneDoc doc;

@@ -16,7 +16,10 @@
 namespace corvane::bench {
 namespace {
 
-double MB(size_t bytes) { return bytes / 1e6; }
+double MB(size_t bytes)
+{
+    return bytes / 1e6;
+}
 
 size_t HeapInUse()
 {
@@ -28,8 +31,7 @@ std::string ZlibCompress(const std::string& in, int level)
 {
     uLongf size = compressBound(in.size());
     std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(in.data()), in.size(),
-              level);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(in.data()), in.size(), level);
     out.resize(size);
     return out;
 }

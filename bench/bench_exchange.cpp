@@ -133,8 +133,7 @@ void Bookmarks(Context& ctx)
     Report(std::to_string(large) + " sibling folders", largeSec * 1000, "ms", smallSec * 5 * 1000,
            "of 5 x the smaller import");
     const double deepSec = ImportSeconds(BookmarksFile(large, true));
-    Report(std::to_string(large) + " nested folders", deepSec * 1000, "ms", largeSec * 1000,
-           "of as many siblings");
+    Report(std::to_string(large) + " nested folders", deepSec * 1000, "ms", largeSec * 1000, "of as many siblings");
 }
 
 const bool registered = RegisterSection("exchange", Exchange) && RegisterSection("exchange-bookmarks", Bookmarks);

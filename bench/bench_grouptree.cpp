@@ -70,7 +70,10 @@ BookGroup* MakeBranch(CCorvaneDoc& doc, size_t wanted)
     return doc.InsertGroup(doc.Root(), std::move(top));
 }
 
-size_t SubtreeGroups(const BookGroup& g) { return g.SubtreeGroupCount(); }
+size_t SubtreeGroups(const BookGroup& g)
+{
+    return g.SubtreeGroupCount();
+}
 
 // Best of `repeat` runs of op, each after its own untimed setup.
 double BestOf(int repeat, const std::function<void()>& setup, const std::function<void()>& op)
@@ -109,8 +112,7 @@ void GroupTree(Context& ctx)
     std::unique_ptr<BookGroup> removed;
     BookGroup* copy = nullptr;
     const double copySec = BestOf(
-        3, [&] { removed.reset(); },
-        [&] { copy = CopyGroupTree(doc, *source, *doc.Root()); });
+        3, [&] { removed.reset(); }, [&] { copy = CopyGroupTree(doc, *source, *doc.Root()); });
     removed = doc.RemoveGroup(copy);
     removed.reset();
     Report("copy a subtree (paste)", copySec * 1000, "ms", loadMs, "of plain load");
@@ -125,7 +127,9 @@ void GroupTree(Context& ctx)
                 doc.RemoveGroup(trash->children.back().get());
             copy = CopyGroupTree(doc, *source, *doc.Root());
         },
-        [&] { DeleteGroup(doc, *copy, {true, false}, yes, &clip); });
+        [&] {
+            DeleteGroup(doc, *copy, {true, false}, yes, &clip);
+        });
     Report("delete a subtree into the trash", deleteSec * 1000, "ms", loadMs, "of plain load");
 
     // Empty a trash that holds a copy of the subtree.
@@ -151,8 +155,7 @@ void GroupTree(Context& ctx)
                 CopyGroupTree(doc, *g, *trash);
         },
         [&] { EmptyTrash(doc, yes, &clip); });
-    Report("empty a trash of " + std::to_string(leaves.size()) + " groups, " + std::to_string(leafRecords)
-               + " records",
+    Report("empty a trash of " + std::to_string(leaves.size()) + " groups, " + std::to_string(leafRecords) + " records",
            emptyManySec * 1000, "ms", loadMs, "of plain load");
 }
 

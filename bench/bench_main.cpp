@@ -29,7 +29,10 @@ bool RegisterSection(const std::string& name, std::function<void(Context&)> run)
     return true;
 }
 
-void Heading(const std::string& title) { std::printf("\n== %s\n", title.c_str()); }
+void Heading(const std::string& title)
+{
+    std::printf("\n== %s\n", title.c_str());
+}
 
 void Report(const std::string& name, double value, const std::string& unit, double ratioTo,
             const std::string& ratioLabel)

@@ -61,7 +61,8 @@ void SortFigures(CCorvaneDoc& doc, BookGroup& group, const std::vector<BookRecor
     // Shown again: the group is already in order and nothing moves.
     group.records = original;
     SortGroupRecords(doc, group, RecordSortKey::Created, SortDirection::Ascending);
-    const double again = Seconds([&] { SortGroupRecords(doc, group, RecordSortKey::Created, SortDirection::Ascending); });
+    const double again =
+        Seconds([&] { SortGroupRecords(doc, group, RecordSortKey::Created, SortDirection::Ascending); });
     Report(label + " by creation time again (sorted)", again * 1000, "ms", loadMs, "of plain load");
 }
 
@@ -97,8 +98,7 @@ void Records(Context& ctx)
     const double clusteredSec = BestOf(
         3, [&] { big->records = clustered; },
         [&] { SortGroupRecords(doc, *big, RecordSortKey::Created, SortDirection::Ascending); });
-    Report("sort " + size + " made on 100 days by creation time", clusteredSec * 1000, "ms", loadMs,
-           "of plain load");
+    Report("sort " + size + " made on 100 days by creation time", clusteredSec * 1000, "ms", loadMs, "of plain load");
     big->records = original;
 
     // A group of 50,000 records gathered from the whole book.

@@ -73,8 +73,7 @@ void SearchSection(Context& ctx)
 
     // The word near 1%: of a few texts the generated book holds, the one
     // whose share of records is closest to it.
-    const char* candidates[] = {"склад офис", "важно проект", "Мира, 11", "Казань, Садовая ул., 1",
-                                "Пушкина, 10"};
+    const char* candidates[] = {"склад офис", "важно проект", "Мира, 11", "Казань, Садовая ул., 1", "Пушкина, 10"};
     std::string word;
     double best = 1e9;
     for (const char* c : candidates) {
@@ -107,8 +106,8 @@ void SearchSection(Context& ctx)
             SearchResults copy = unsorted;
             sortSec = std::min(sortSec, Seconds([&] { copy.Sort(column); }, 1));
         }
-        Report(std::string("sort ") + std::to_string(results.size()) + " rows by " + columns[column],
-               sortSec * 1000, "ms", ctx.plainLoadSeconds * 1000, "of plain load");
+        Report(std::string("sort ") + std::to_string(results.size()) + " rows by " + columns[column], sortSec * 1000,
+               "ms", ctx.plainLoadSeconds * 1000, "of plain load");
     }
 }
 

@@ -61,8 +61,8 @@ bool Run(const std::string& program, const std::vector<std::string>& args, const
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-double TimeStart(const std::string& program, const std::vector<std::string>& args, const std::string& home,
-                 int repeat, bool& ok)
+double TimeStart(const std::string& program, const std::vector<std::string>& args, const std::string& home, int repeat,
+                 bool& ok)
 {
     ok = Run(program, args, home); // warm-up: first-start files, disk cache
     return Seconds([&] { ok = Run(program, args, home) && ok; }, repeat);

@@ -9,8 +9,8 @@
 namespace corvane::bench {
 
 struct GeneratorOptions {
-    size_t records = 100000;    // records in all
-    size_t groups = 2000;       // groups in all (nested a few levels)
+    size_t records = 100000; // records in all
+    size_t groups = 2000; // groups in all (nested a few levels)
     size_t bigGroupRecords = 20000; // records in the one large group ("Большая группа")
     size_t calendarEntries = 500;
     uint32_t seed = 20261212;

@@ -14,10 +14,10 @@ struct Context {
     // The generated 100,000-record book, kept loaded for sections to use
     // (sections that change it must work on a copy: load `plainFile` again).
     CCorvaneDoc* book = nullptr;
-    std::string plainFile;       // bytes of that book saved as version 1, no password
-    std::string workDir;         // a scratch folder for files
+    std::string plainFile; // bytes of that book saved as version 1, no password
+    std::string workDir; // a scratch folder for files
     double plainLoadSeconds = 0; // measured by the core section, for ratios
-    bool quick = false;          // --quick: smaller sizes, for a smoke run
+    bool quick = false; // --quick: smaller sizes, for a smoke run
 };
 
 // Prints "name: value unit" and, when ratioTo > 0, "(x.xx of label)".

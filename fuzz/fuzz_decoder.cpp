@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // honestly declare more than 8 bytes of output per input bit; refuse
     // larger lengths before allocating.
     uint32_t length = 0;
-    if (BodyDecompressor::ReadHeader(data, size, length) == CodecOk
-        && uint64_t(length) <= uint64_t(size - 8) * 8) {
+    if (BodyDecompressor::ReadHeader(data, size, length) == CodecOk && uint64_t(length) <= uint64_t(size - 8) * 8) {
         std::vector<uint8_t> out(length);
         BodyDecompressor decoder;
         const int r = decoder.Decompress(data, size, out.data(), out.size());

@@ -23,14 +23,22 @@ HINSTANCE g_module = nullptr;
 // Live objects plus class factory references plus LockServer locks.
 LONG g_moduleRefs = 0;
 
-void ModuleAddRef() { ::InterlockedIncrement(&g_moduleRefs); }
-void ModuleRelease() { ::InterlockedDecrement(&g_moduleRefs); }
+void ModuleAddRef()
+{
+    ::InterlockedIncrement(&g_moduleRefs);
+}
+void ModuleRelease()
+{
+    ::InterlockedDecrement(&g_moduleRefs);
+}
 
-std::wstring ModulePath() {
+std::wstring ModulePath()
+{
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(g_module, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
+        if (n == 0)
+            return {};
         if (n < path.size()) {
             path.resize(n);
             return path;
@@ -49,8 +57,10 @@ public:
     GlintroExt& operator=(const GlintroExt&) = delete;
 
     // IUnknown
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
         if (riid == IID_IUnknown || riid == IID_IGlintroExt || riid == IID_IDispatch) {
             *ppv = static_cast<IGlintroExt*>(this);
         } else if (riid == IID_IPersistFile) {
@@ -65,49 +75,64 @@ public:
         return S_OK;
     }
     STDMETHODIMP_(ULONG) AddRef() override { return ::InterlockedIncrement(&refs_); }
-    STDMETHODIMP_(ULONG) Release() override {
+    STDMETHODIMP_(ULONG) Release() override
+    {
         const ULONG refs = ::InterlockedDecrement(&refs_);
-        if (refs == 0) delete this;
+        if (refs == 0)
+            delete this;
         return refs;
     }
 
     // IDispatch, answered from the type library in the module's resources.
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-        if (!count) return E_POINTER;
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override
+    {
+        if (!count)
+            return E_POINTER;
         *count = 1;
         return S_OK;
     }
-    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
-        if (!info) return E_POINTER;
+    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override
+    {
+        if (!info)
+            return E_POINTER;
         *info = nullptr;
-        if (index != 0) return DISP_E_BADINDEX;
+        if (index != 0)
+            return DISP_E_BADINDEX;
         const HRESULT hr = LoadTypeInfo();
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr))
+            return hr;
         typeInfo_->AddRef();
         *info = typeInfo_;
         return S_OK;
     }
-    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
-                               DISPID* ids) override {
-        if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
+    {
+        if (riid != IID_NULL)
+            return DISP_E_UNKNOWNINTERFACE;
         const HRESULT hr = LoadTypeInfo();
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr))
+            return hr;
         return ::DispGetIDsOfNames(typeInfo_, names, count, ids);
     }
-    STDMETHODIMP Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* exception, UINT* argError) override {
-        if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    STDMETHODIMP Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* exception, UINT* argError) override
+    {
+        if (riid != IID_NULL)
+            return DISP_E_UNKNOWNINTERFACE;
         const HRESULT hr = LoadTypeInfo();
-        if (FAILED(hr)) return hr;
-        return ::DispInvoke(static_cast<IGlintroExt*>(this), typeInfo_, member, flags, params,
-                            result, exception, argError);
+        if (FAILED(hr))
+            return hr;
+        return ::DispInvoke(static_cast<IGlintroExt*>(this), typeInfo_, member, flags, params, result, exception,
+                            argError);
     }
 
     // IPersistFile: only Load is used by the shell.
     STDMETHODIMP GetClassID(CLSID*) override { return E_NOTIMPL; }
     STDMETHODIMP IsDirty() override { return E_NOTIMPL; }
-    STDMETHODIMP Load(LPCOLESTR fileName, DWORD) override {
-        if (!fileName) return E_POINTER;
+    STDMETHODIMP Load(LPCOLESTR fileName, DWORD) override
+    {
+        if (!fileName)
+            return E_POINTER;
         try {
             path_ = fileName;
         } catch (const std::bad_alloc&) {
@@ -120,8 +145,10 @@ public:
     STDMETHODIMP GetCurFile(LPOLESTR*) override { return E_NOTIMPL; }
 
     // IQueryInfo
-    STDMETHODIMP GetInfoTip(DWORD, PWSTR* tip) override {
-        if (!tip) return E_POINTER;
+    STDMETHODIMP GetInfoTip(DWORD, PWSTR* tip) override
+    {
+        if (!tip)
+            return E_POINTER;
         *tip = nullptr;
 
         // No exception may reach the shell; the only one possible here is
@@ -132,16 +159,18 @@ public:
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
         }
-        if (!text) return E_FAIL;
-        if (text->size() > static_cast<std::size_t>(INT_MAX) / 2) return E_OUTOFMEMORY;
+        if (!text)
+            return E_FAIL;
+        if (text->size() > static_cast<std::size_t>(INT_MAX) / 2)
+            return E_OUTOFMEMORY;
 
         IMalloc* malloc = nullptr;
-        if (FAILED(::SHGetMalloc(&malloc)) || !malloc) return E_FAIL;
+        if (FAILED(::SHGetMalloc(&malloc)) || !malloc)
+            return E_FAIL;
 
         int units = 0;
         if (!text->empty()) {
-            units = ::MultiByteToWideChar(kTipCodePage, 0, text->data(),
-                                          static_cast<int>(text->size()), nullptr, 0);
+            units = ::MultiByteToWideChar(kTipCodePage, 0, text->data(), static_cast<int>(text->size()), nullptr, 0);
             if (units <= 0) {
                 malloc->Release();
                 return E_FAIL;
@@ -153,8 +182,7 @@ public:
             return E_OUTOFMEMORY;
         }
         if (units > 0) {
-            ::MultiByteToWideChar(kTipCodePage, 0, text->data(), static_cast<int>(text->size()),
-                                  out, units);
+            ::MultiByteToWideChar(kTipCodePage, 0, text->data(), static_cast<int>(text->size()), out, units);
         }
         out[units] = L'\0';
         malloc->Release();
@@ -164,16 +192,21 @@ public:
     STDMETHODIMP GetInfoFlags(DWORD*) override { return E_NOTIMPL; }
 
 private:
-    ~GlintroExt() {
-        if (typeInfo_) typeInfo_->Release();
+    ~GlintroExt()
+    {
+        if (typeInfo_)
+            typeInfo_->Release();
         ModuleRelease();
     }
 
-    HRESULT LoadTypeInfo() {
-        if (typeInfo_) return S_OK;
+    HRESULT LoadTypeInfo()
+    {
+        if (typeInfo_)
+            return S_OK;
         ITypeLib* lib = nullptr;
         HRESULT hr = ::LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &lib);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr))
+            return hr;
         hr = lib->GetTypeInfoOfGuid(IID_IGlintroExt, &typeInfo_);
         lib->Release();
         return hr;
@@ -186,8 +219,10 @@ private:
 
 class ClassFactory final : public IClassFactory {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
         if (riid == IID_IUnknown || riid == IID_IClassFactory) {
             *ppv = static_cast<IClassFactory*>(this);
             AddRef();
@@ -197,25 +232,32 @@ public:
         return E_NOINTERFACE;
     }
     // The factory is a static object; its references keep the module loaded.
-    STDMETHODIMP_(ULONG) AddRef() override {
+    STDMETHODIMP_(ULONG) AddRef() override
+    {
         ModuleAddRef();
         return 2;
     }
-    STDMETHODIMP_(ULONG) Release() override {
+    STDMETHODIMP_(ULONG) Release() override
+    {
         ModuleRelease();
         return 1;
     }
-    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
         *ppv = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
         auto* object = new (std::nothrow) GlintroExt;
-        if (!object) return E_OUTOFMEMORY;
+        if (!object)
+            return E_OUTOFMEMORY;
         const HRESULT hr = object->QueryInterface(riid, ppv);
         object->Release();
         return hr;
     }
-    STDMETHODIMP LockServer(BOOL lock) override {
+    STDMETHODIMP LockServer(BOOL lock) override
+    {
         if (lock) {
             ModuleAddRef();
         } else {
@@ -230,39 +272,48 @@ ClassFactory g_factory;
 // ---------------------------------------------------------------------------
 // Registration
 
-HRESULT SetString(const wchar_t* keyName, const wchar_t* valueName, const std::wstring& value) {
+HRESULT SetString(const wchar_t* keyName, const wchar_t* valueName, const std::wstring& value)
+{
     HKEY key = nullptr;
-    LONG rc = ::RegCreateKeyExW(HKEY_CLASSES_ROOT, keyName, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                KEY_SET_VALUE, nullptr, &key, nullptr);
-    if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
+    LONG rc = ::RegCreateKeyExW(HKEY_CLASSES_ROOT, keyName, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                                &key, nullptr);
+    if (rc != ERROR_SUCCESS)
+        return HRESULT_FROM_WIN32(rc);
     rc = ::RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     ::RegCloseKey(key);
     return HRESULT_FROM_WIN32(rc);
 }
 
-HRESULT CreateKey(const wchar_t* keyName) {
+HRESULT CreateKey(const wchar_t* keyName)
+{
     HKEY key = nullptr;
-    const LONG rc = ::RegCreateKeyExW(HKEY_CLASSES_ROOT, keyName, 0, nullptr,
-                                      REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr);
-    if (rc == ERROR_SUCCESS) ::RegCloseKey(key);
+    const LONG rc = ::RegCreateKeyExW(HKEY_CLASSES_ROOT, keyName, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                                      nullptr, &key, nullptr);
+    if (rc == ERROR_SUCCESS)
+        ::RegCloseKey(key);
     return HRESULT_FROM_WIN32(rc);
 }
 
-HRESULT DeleteTree(const std::wstring& keyName) {
+HRESULT DeleteTree(const std::wstring& keyName)
+{
     const DWORD rc = ::SHDeleteKeyW(HKEY_CLASSES_ROOT, keyName.c_str());
     return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND ? S_OK : HRESULT_FROM_WIN32(rc);
 }
 
-std::wstring ClassKey() { return std::wstring(L"CLSID\\") + kGlintroClsidText; }
+std::wstring ClassKey()
+{
+    return std::wstring(L"CLSID\\") + kGlintroClsidText;
+}
 
-HRESULT WriteRegistry(const std::wstring& module) {
+HRESULT WriteRegistry(const std::wstring& module)
+{
     const std::wstring progId = kGlintroProgId;
     const std::wstring indep = kGlintroVersionIndependentProgId;
     const std::wstring clsid = ClassKey();
     struct Entry {
         std::wstring key;
-        const wchar_t* name;  // nullptr: the key's default value
+        const wchar_t* name; // nullptr: the key's default value
         std::wstring value;
     };
     const Entry entries[] = {
@@ -281,34 +332,41 @@ HRESULT WriteRegistry(const std::wstring& module) {
     };
     for (const Entry& e : entries) {
         const HRESULT hr = SetString(e.key.c_str(), e.name, e.value);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr))
+            return hr;
     }
     return CreateKey((clsid + L"\\Programmable").c_str());
 }
 
-HRESULT RegisterServer() {
+HRESULT RegisterServer()
+{
     const std::wstring module = ModulePath();
-    if (module.empty()) return HRESULT_FROM_WIN32(::GetLastError());
+    if (module.empty())
+        return HRESULT_FROM_WIN32(::GetLastError());
     HRESULT hr = WriteRegistry(module);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
 
     ITypeLib* lib = nullptr;
     hr = ::LoadTypeLibEx(module.c_str(), REGKIND_NONE, &lib);
-    if (FAILED(hr)) return hr;
-    std::wstring path = module;  // RegisterTypeLib takes a non-const string
+    if (FAILED(hr))
+        return hr;
+    std::wstring path = module; // RegisterTypeLib takes a non-const string
     hr = ::RegisterTypeLib(lib, path.data(), nullptr);
     lib->Release();
     return hr;
 }
 
-HRESULT UnregisterServer() {
+HRESULT UnregisterServer()
+{
     // The ".cvb" key, its "shellex" subkey and the info tip key stay: other
     // programs may hang things there, and the file type belongs to Corvane.
     HRESULT result = S_OK;
-    for (const std::wstring& key : {std::wstring(kGlintroProgId),
-                                    std::wstring(kGlintroVersionIndependentProgId), ClassKey()}) {
+    for (const std::wstring& key :
+         {std::wstring(kGlintroProgId), std::wstring(kGlintroVersionIndependentProgId), ClassKey()}) {
         const HRESULT hr = DeleteTree(key);
-        if (FAILED(hr)) result = hr;
+        if (FAILED(hr))
+            result = hr;
     }
 
     ITypeLib* lib = nullptr;
@@ -316,8 +374,8 @@ HRESULT UnregisterServer() {
     if (SUCCEEDED(::LoadTypeLibEx(module.c_str(), REGKIND_NONE, &lib))) {
         TLIBATTR* attr = nullptr;
         if (SUCCEEDED(lib->GetLibAttr(&attr))) {
-            const HRESULT hr = ::UnRegisterTypeLib(attr->guid, attr->wMajorVerNum,
-                                                   attr->wMinorVerNum, attr->lcid, attr->syskind);
+            const HRESULT hr =
+                ::UnRegisterTypeLib(attr->guid, attr->wMajorVerNum, attr->wMinorVerNum, attr->lcid, attr->syskind);
             // Unregistering twice is not an error.
             if (FAILED(hr) && hr != TYPE_E_REGISTRYACCESS && hr != TYPE_E_LIBNOTREGISTERED) {
                 result = hr;
@@ -329,9 +387,10 @@ HRESULT UnregisterServer() {
     return result;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
     if (reason == DLL_PROCESS_ATTACH) {
         g_module = instance;
         ::DisableThreadLibraryCalls(instance);
@@ -339,18 +398,23 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     return TRUE;
 }
 
-STDAPI DllCanUnloadNow() {
+STDAPI DllCanUnloadNow()
+{
     return g_moduleRefs == 0 ? S_OK : S_FALSE;
 }
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
-    if (!ppv) return E_POINTER;
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv)
+{
+    if (!ppv)
+        return E_POINTER;
     *ppv = nullptr;
-    if (clsid != CLSID_GlintroExt) return CLASS_E_CLASSNOTAVAILABLE;
+    if (clsid != CLSID_GlintroExt)
+        return CLASS_E_CLASSNOTAVAILABLE;
     return g_factory.QueryInterface(riid, ppv);
 }
 
-STDAPI DllRegisterServer() {
+STDAPI DllRegisterServer()
+{
     try {
         return RegisterServer();
     } catch (const std::bad_alloc&) {
@@ -358,7 +422,8 @@ STDAPI DllRegisterServer() {
     }
 }
 
-STDAPI DllUnregisterServer() {
+STDAPI DllUnregisterServer()
+{
     try {
         return UnregisterServer();
     } catch (const std::bad_alloc&) {

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <string>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fprintf(argc == 2 ? stdout : stderr, "usage: glintro FILE\n");
         return argc == 2 ? 0 : 2;
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
     }
     if (!tip->empty()) {
         const std::string text = glintro::Cp1251ToUtf8(*tip) + '\n';
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return 1;
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+            return 1;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -12,12 +12,14 @@ public:
     HandleSource(HANDLE file, std::uint64_t length) : ByteSource(length), file_(file) {}
 
 protected:
-    bool ReadRaw(void* dst, std::size_t n) override {
+    bool ReadRaw(void* dst, std::size_t n) override
+    {
         auto* p = static_cast<char*>(dst);
         while (n > 0) {
             const DWORD chunk = n > 0x100000 ? 0x100000 : static_cast<DWORD>(n);
             DWORD got = 0;
-            if (!::ReadFile(file_, p, chunk, &got, nullptr) || got == 0) return false;
+            if (!::ReadFile(file_, p, chunk, &got, nullptr) || got == 0)
+                return false;
             p += got;
             n -= got;
         }
@@ -31,8 +33,10 @@ private:
 class Handle {
 public:
     explicit Handle(HANDLE h) : h_(h) {}
-    ~Handle() {
-        if (h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
+    ~Handle()
+    {
+        if (h_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h_);
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
@@ -42,19 +46,20 @@ private:
     HANDLE h_;
 };
 
-}  // namespace
+} // namespace
 
-std::optional<std::string> TipForFile(const wchar_t* path) {
-    Handle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+std::optional<std::string> TipForFile(const wchar_t* path)
+{
+    Handle file(
+        ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE)
+        return std::nullopt;
 
     LARGE_INTEGER size {};
     FILETIME written {};
     SYSTEMTIME utc {};
-    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
-        !::GetFileTime(file.get(), nullptr, nullptr, &written) ||
-        !::FileTimeToSystemTime(&written, &utc)) {
+    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0
+        || !::GetFileTime(file.get(), nullptr, nullptr, &written) || !::FileTimeToSystemTime(&written, &utc)) {
         return std::nullopt;
     }
     UtcStamp stamp;
@@ -69,4 +74,4 @@ std::optional<std::string> TipForFile(const wchar_t* path) {
     return BuildTip(HasBookExtension(path, true), length, stamp, source);
 }
 
-}  // namespace glintro
+} // namespace glintro

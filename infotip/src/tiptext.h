@@ -84,8 +84,7 @@ bool HasBookExtension(std::wstring_view path, bool backslashIsSeparator);
 // The whole tip for a file with the given length and last-write time.
 // isBook: whether the file name has the book extension; header: the file's
 // bytes from its start (only read for books of 66 bytes or more).
-std::string BuildTip(bool isBook, std::uint64_t length, const UtcStamp& modified,
-                     ByteSource& header);
+std::string BuildTip(bool isBook, std::uint64_t length, const UtcStamp& modified, ByteSource& header);
 
 // The size line's number: the value divided by unit, rounded to one decimal
 // (ties to even, as the C library's "%.1f" does for the exact quotient),
@@ -108,4 +107,4 @@ std::optional<std::string> TipForFile(const wchar_t* path);
 std::optional<std::string> TipForFile(const char* path);
 #endif
 
-}  // namespace glintro
+} // namespace glintro

@@ -39,13 +39,13 @@ struct Stamp {
 
 struct TipCase {
     std::string label;
-    std::string fileName;   // UTF-8
-    std::string content;    // the file starts with these bytes ...
-    std::uint64_t size;     // ... and is extended with zero bytes to this length
-    Stamp modified;         // last-write time, UTC
-    std::string expected;   // UTF-8; empty: the tip is empty
+    std::string fileName; // UTF-8
+    std::string content; // the file starts with these bytes ...
+    std::uint64_t size; // ... and is extended with zero bytes to this length
+    Stamp modified; // last-write time, UTC
+    std::string expected; // UTF-8; empty: the tip is empty
 };
 
 std::vector<TipCase> TipCases();
 
-}  // namespace fixtures
+} // namespace fixtures

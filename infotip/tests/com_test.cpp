@@ -29,55 +29,60 @@ namespace {
 int g_failures = 0;
 int g_checks = 0;
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                        nullptr, 0, nullptr, nullptr);
+std::string Utf8(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    const int n =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(n, '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                          nullptr, nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
     return out;
 }
 
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                        nullptr, 0);
+std::wstring Wide(const std::string& utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring out(n, L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
     return out;
 }
 
-void Check(bool ok, const char* what, int line, const std::string& detail = {}) {
+void Check(bool ok, const char* what, int line, const std::string& detail = {})
+{
     ++g_checks;
-    if (ok) return;
+    if (ok)
+        return;
     ++g_failures;
     std::printf("FAIL (line %d): %s%s%s\n", line, what, detail.empty() ? "" : ": ", detail.c_str());
 }
 
 #define CHECK(cond) Check((cond), #cond, __LINE__)
-#define CHECK_HR(expr, expected)                                                          \
-    do {                                                                                  \
-        const HRESULT hr_ = (expr);                                                       \
-        char buf_[64];                                                                    \
-        std::snprintf(buf_, sizeof buf_, "got 0x%08lX", static_cast<unsigned long>(hr_)); \
-        Check(hr_ == (expected), #expr " == " #expected, __LINE__, buf_);                 \
+#define CHECK_HR(expr, expected)                                                                                       \
+    do {                                                                                                               \
+        const HRESULT hr_ = (expr);                                                                                    \
+        char buf_[64];                                                                                                 \
+        std::snprintf(buf_, sizeof buf_, "got 0x%08lX", static_cast<unsigned long>(hr_));                              \
+        Check(hr_ == (expected), #expr " == " #expected, __LINE__, buf_);                                              \
     } while (0)
-#define CHECK_EQ_W(actual, expected)                                                 \
-    do {                                                                             \
-        const std::wstring a_ = (actual), e_ = (expected);                           \
-        Check(a_ == e_, #actual " == " #expected, __LINE__,                          \
-              "got \"" + Utf8(a_) + "\", expected \"" + Utf8(e_) + "\"");            \
+#define CHECK_EQ_W(actual, expected)                                                                                   \
+    do {                                                                                                               \
+        const std::wstring a_ = (actual), e_ = (expected);                                                             \
+        Check(a_ == e_, #actual " == " #expected, __LINE__,                                                            \
+              "got \"" + Utf8(a_) + "\", expected \"" + Utf8(e_) + "\"");                                              \
     } while (0)
 
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+bool SamePath(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
                return std::towlower(x) == std::towlower(y);
            });
 }
 
-std::wstring DllPath() {
+std::wstring DllPath()
+{
     wchar_t buf[MAX_PATH * 4];
     const DWORD n = ::GetModuleFileNameW(nullptr, buf, MAX_PATH * 4);
     std::wstring path(buf, n);
@@ -85,15 +90,18 @@ std::wstring DllPath() {
     return path + L"Glintro.dll";
 }
 
-bool KeyExists(const std::wstring& key) {
+bool KeyExists(const std::wstring& key)
+{
     HKEY h = nullptr;
-    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return false;
     ::RegCloseKey(h);
     return true;
 }
 
 // The value as text; "<missing>" when the key or value is not there.
-std::wstring Value(const std::wstring& key, const wchar_t* name = nullptr) {
+std::wstring Value(const std::wstring& key, const wchar_t* name = nullptr)
+{
     HKEY h = nullptr;
     if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) {
         return L"<missing>";
@@ -103,33 +111,41 @@ std::wstring Value(const std::wstring& key, const wchar_t* name = nullptr) {
     DWORD type = 0;
     const LONG rc = ::RegQueryValueExW(h, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
     ::RegCloseKey(h);
-    if (rc != ERROR_SUCCESS) return L"<missing>";
-    if (type != REG_SZ) return L"<not REG_SZ>";
+    if (rc != ERROR_SUCCESS)
+        return L"<missing>";
+    if (type != REG_SZ)
+        return L"<not REG_SZ>";
     return std::wstring(buf);
 }
 
-std::set<std::wstring> Subkeys(const std::wstring& key) {
+std::set<std::wstring> Subkeys(const std::wstring& key)
+{
     std::set<std::wstring> names;
     HKEY h = nullptr;
-    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return names;
+    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return names;
     wchar_t name[256];
     for (DWORD i = 0;; ++i) {
         DWORD len = 256;
-        if (::RegEnumKeyExW(h, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (::RegEnumKeyExW(h, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
         names.insert(name);
     }
     ::RegCloseKey(h);
     return names;
 }
 
-std::set<std::wstring> ValueNames(const std::wstring& key) {
+std::set<std::wstring> ValueNames(const std::wstring& key)
+{
     std::set<std::wstring> names;
     HKEY h = nullptr;
-    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return names;
+    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return names;
     wchar_t name[256];
     for (DWORD i = 0;; ++i) {
         DWORD len = 256;
-        if (::RegEnumValueW(h, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (::RegEnumValueW(h, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
         names.insert(len == 0 ? L"(default)" : name);
     }
     ::RegCloseKey(h);
@@ -144,31 +160,35 @@ const std::wstring kTypeLibKey = std::wstring(L"TypeLib\\") + kGlintroLibidText;
 
 class FixtureDir {
 public:
-    FixtureDir() {
+    FixtureDir()
+    {
         wchar_t temp[MAX_PATH];
         ::GetTempPathW(MAX_PATH, temp);
         path_ = std::wstring(temp) + L"glintro-com-test-" + std::to_wstring(::GetCurrentProcessId());
         ::CreateDirectoryW(path_.c_str(), nullptr);
     }
-    ~FixtureDir() {
-        for (const std::wstring& file : files_) ::DeleteFileW(file.c_str());
+    ~FixtureDir()
+    {
+        for (const std::wstring& file : files_)
+            ::DeleteFileW(file.c_str());
         ::RemoveDirectoryW(path_.c_str());
     }
     const std::wstring& path() const { return path_; }
 
     // Writes the book, extends it with zero bytes to its size and sets its
     // last-write time; returns the full path, or an empty text on failure.
-    std::wstring Write(const fixtures::TipCase& c) {
+    std::wstring Write(const fixtures::TipCase& c)
+    {
         const std::wstring file = path_ + L"\\" + Wide(c.fileName);
-        HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return {};
+        HANDLE h =
+            ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return {};
         files_.push_back(file);
         DWORD written = 0;
-        bool ok = c.content.empty() ||
-                  (::WriteFile(h, c.content.data(), static_cast<DWORD>(c.content.size()), &written,
-                               nullptr) &&
-                   written == c.content.size());
+        bool ok = c.content.empty()
+                  || (::WriteFile(h, c.content.data(), static_cast<DWORD>(c.content.size()), &written, nullptr)
+                      && written == c.content.size());
         LARGE_INTEGER size;
         size.QuadPart = static_cast<LONGLONG>(c.size);
         ok = ok && ::SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
@@ -197,12 +217,14 @@ struct TipResult {
 };
 
 // Load + GetInfoTip on a fresh object made through COM from the CLSID.
-TipResult TipThroughCom(const std::wstring& file) {
+TipResult TipThroughCom(const std::wstring& file)
+{
     TipResult r;
     IPersistFile* persist = nullptr;
     r.hr = ::CoCreateInstance(CLSID_GlintroExt, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
                               reinterpret_cast<void**>(&persist));
-    if (FAILED(r.hr)) return r;
+    if (FAILED(r.hr))
+        return r;
     IQueryInfo* info = nullptr;
     r.hr = persist->QueryInterface(IID_IQueryInfo, reinterpret_cast<void**>(&info));
     if (SUCCEEDED(r.hr)) {
@@ -222,34 +244,39 @@ TipResult TipThroughCom(const std::wstring& file) {
     return r;
 }
 
-void PrintTip(const std::string& label, const std::wstring& tip) {
+void PrintTip(const std::string& label, const std::wstring& tip)
+{
     std::string text = Utf8(tip.size() > 400 ? tip.substr(0, 400) + L"…" : tip);
     std::string indented = "    ";
     for (char ch : text) {
         indented += ch;
-        if (ch == '\n') indented += "    ";
+        if (ch == '\n')
+            indented += "    ";
     }
     std::printf("  %s:\n%s\n", label.c_str(), tip.empty() ? "    (empty)" : indented.c_str());
 }
 
 // ---------------------------------------------------------------------------
 
-void TestDirect() {
+void TestDirect()
+{
     const std::wstring dll = DllPath();
     HMODULE module = ::LoadLibraryW(dll.c_str());
     CHECK(module != nullptr);
-    if (!module) return;
+    if (!module)
+        return;
     using Plain = HRESULT(STDAPICALLTYPE*)();
     using GetObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-    const auto canUnload = reinterpret_cast<Plain>(
-        reinterpret_cast<void*>(::GetProcAddress(module, "DllCanUnloadNow")));
-    const auto getObject = reinterpret_cast<GetObjectFn>(
-        reinterpret_cast<void*>(::GetProcAddress(module, "DllGetClassObject")));
+    const auto canUnload =
+        reinterpret_cast<Plain>(reinterpret_cast<void*>(::GetProcAddress(module, "DllCanUnloadNow")));
+    const auto getObject =
+        reinterpret_cast<GetObjectFn>(reinterpret_cast<void*>(::GetProcAddress(module, "DllGetClassObject")));
     CHECK(canUnload != nullptr);
     CHECK(getObject != nullptr);
     CHECK(::GetProcAddress(module, "DllRegisterServer") != nullptr);
     CHECK(::GetProcAddress(module, "DllUnregisterServer") != nullptr);
-    if (!canUnload || !getObject) return;
+    if (!canUnload || !getObject)
+        return;
 
     CHECK_HR(canUnload(), S_OK);
     void* none = reinterpret_cast<void*>(1);
@@ -258,48 +285,51 @@ void TestDirect() {
 
     IClassFactory* factory = nullptr;
     CHECK_HR(getObject(CLSID_GlintroExt, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-    if (!factory) return;
+    if (!factory)
+        return;
     CHECK_HR(canUnload(), S_FALSE);
 
-    IUnknown* outer = factory;  // any object will do as a would-be aggregator
+    IUnknown* outer = factory; // any object will do as a would-be aggregator
     IUnknown* aggregated = nullptr;
     CHECK_HR(factory->CreateInstance(outer, IID_IUnknown, reinterpret_cast<void**>(&aggregated)),
              CLASS_E_NOAGGREGATION);
     IUnknown* wrong = nullptr;
-    CHECK_HR(factory->CreateInstance(nullptr, IID_IClassFactory, reinterpret_cast<void**>(&wrong)),
-             E_NOINTERFACE);
+    CHECK_HR(factory->CreateInstance(nullptr, IID_IClassFactory, reinterpret_cast<void**>(&wrong)), E_NOINTERFACE);
 
     IQueryInfo* info = nullptr;
     CHECK_HR(factory->CreateInstance(nullptr, IID_IQueryInfo, reinterpret_cast<void**>(&info)), S_OK);
     factory->Release();
-    CHECK_HR(canUnload(), S_FALSE);  // the object still lives
-    if (info) info->Release();
+    CHECK_HR(canUnload(), S_FALSE); // the object still lives
+    if (info)
+        info->Release();
     CHECK_HR(canUnload(), S_OK);
 
     CHECK_HR(getObject(CLSID_GlintroExt, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-    if (!factory) return;
+    if (!factory)
+        return;
     CHECK_HR(factory->LockServer(TRUE), S_OK);
     factory->Release();
-    CHECK_HR(canUnload(), S_FALSE);  // locked
+    CHECK_HR(canUnload(), S_FALSE); // locked
     CHECK_HR(getObject(CLSID_GlintroExt, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
     CHECK_HR(factory->LockServer(FALSE), S_OK);
     factory->Release();
     CHECK_HR(canUnload(), S_OK);
 }
 
-void TestRegistryAfterRegistration() {
+void TestRegistryAfterRegistration()
+{
     const std::wstring dll = DllPath();
     const std::wstring progId = kGlintroProgId;
     const std::wstring indep = kGlintroVersionIndependentProgId;
 
     CHECK_EQ_W(Value(progId), kGlintroClassName);
     CHECK_EQ_W(Value(progId + L"\\CLSID"), kGlintroClsidText);
-    CHECK(Subkeys(progId) == std::set<std::wstring>{L"CLSID"});
+    CHECK(Subkeys(progId) == std::set<std::wstring> {L"CLSID"});
 
     CHECK_EQ_W(Value(indep), kGlintroClassName);
     CHECK_EQ_W(Value(indep + L"\\CLSID"), kGlintroClsidText);
     CHECK_EQ_W(Value(indep + L"\\CurVer"), progId);
-    CHECK((Subkeys(indep) == std::set<std::wstring>{L"CLSID", L"CurVer"}));
+    CHECK((Subkeys(indep) == std::set<std::wstring> {L"CLSID", L"CurVer"}));
 
     CHECK_EQ_W(Value(kClassKey), kGlintroClassName);
     CHECK_EQ_W(Value(kClassKey + L"\\ProgID"), progId);
@@ -309,11 +339,11 @@ void TestRegistryAfterRegistration() {
     const std::wstring server = Value(kClassKey + L"\\InprocServer32");
     Check(SamePath(server, dll), "InprocServer32 is the DLL's full path", __LINE__, Utf8(server));
     CHECK_EQ_W(Value(kClassKey + L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
-    CHECK((ValueNames(kClassKey + L"\\InprocServer32") ==
-           std::set<std::wstring>{L"(default)", L"ThreadingModel"}));
+    CHECK((ValueNames(kClassKey + L"\\InprocServer32") == std::set<std::wstring> {L"(default)", L"ThreadingModel"}));
     CHECK_EQ_W(Value(kClassKey + L"\\TypeLib"), kGlintroLibidText);
-    CHECK((Subkeys(kClassKey) == std::set<std::wstring>{L"InprocServer32", L"ProgID", L"Programmable",
-                                                         L"TypeLib", L"VersionIndependentProgID"}));
+    CHECK((Subkeys(kClassKey)
+           == std::set<std::wstring> {L"InprocServer32", L"ProgID", L"Programmable", L"TypeLib",
+                                      L"VersionIndependentProgID"}));
 
     CHECK_EQ_W(Value(kInfoTipKey), kGlintroClsidText);
 
@@ -321,15 +351,17 @@ void TestRegistryAfterRegistration() {
     const std::wstring tlb = Value(kTypeLibKey + L"\\1.0\\0\\win64");
     Check(SamePath(tlb, dll), "type library registered with the DLL's path", __LINE__, Utf8(tlb));
 
-    CLSID fromProgId{};
+    CLSID fromProgId {};
     CHECK_HR(::CLSIDFromProgID(kGlintroVersionIndependentProgId, &fromProgId), S_OK);
     CHECK(fromProgId == CLSID_GlintroExt);
 }
 
-void TestTypeLibrary() {
+void TestTypeLibrary()
+{
     ITypeLib* lib = nullptr;
     CHECK_HR(::LoadTypeLibEx(DllPath().c_str(), REGKIND_NONE, &lib), S_OK);
-    if (!lib) return;
+    if (!lib)
+        return;
     TLIBATTR* attr = nullptr;
     if (SUCCEEDED(lib->GetLibAttr(&attr))) {
         CHECK(attr->guid == LIBID_GLINTROLib);
@@ -355,12 +387,14 @@ void TestTypeLibrary() {
     lib->Release();
 }
 
-void TestObject() {
+void TestObject()
+{
     IUnknown* unknown = nullptr;
     CHECK_HR(::CoCreateInstance(CLSID_GlintroExt, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                 reinterpret_cast<void**>(&unknown)),
              S_OK);
-    if (!unknown) return;
+    if (!unknown)
+        return;
 
     IGlintroExt* own = nullptr;
     IDispatch* dispatch = nullptr;
@@ -372,12 +406,14 @@ void TestObject() {
     CHECK_HR(unknown->QueryInterface(IID_IQueryInfo, reinterpret_cast<void**>(&info)), S_OK);
     void* other = nullptr;
     CHECK_HR(unknown->QueryInterface(IID_IClassFactory, &other), E_NOINTERFACE);
-    if (!own || !dispatch || !persist || !info) return;
+    if (!own || !dispatch || !persist || !info)
+        return;
 
     IUnknown* identity = nullptr;
     CHECK_HR(info->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
     CHECK(identity == unknown);
-    if (identity) identity->Release();
+    if (identity)
+        identity->Release();
 
     // IDispatch describes IGlintroExt, which derives from the system's IDispatch.
     UINT count = 0;
@@ -396,8 +432,7 @@ void TestObject() {
         }
         HREFTYPE ref = 0;
         ITypeInfo* base = nullptr;
-        if (SUCCEEDED(type->GetRefTypeOfImplType(0, &ref)) &&
-            SUCCEEDED(type->GetRefTypeInfo(ref, &base))) {
+        if (SUCCEEDED(type->GetRefTypeOfImplType(0, &ref)) && SUCCEEDED(type->GetRefTypeInfo(ref, &base))) {
             TYPEATTR* baseAttr = nullptr;
             if (SUCCEEDED(base->GetTypeAttr(&baseAttr))) {
                 CHECK(baseAttr->guid == IID_IDispatch);
@@ -455,32 +490,34 @@ void TestObject() {
     unknown->Release();
 }
 
-void TestTips() {
+void TestTips()
+{
     std::printf("ANSI code page: %u\n", ::GetACP());
     FixtureDir dir;
     std::printf("GetInfoTip texts:\n");
     for (const fixtures::TipCase& c : fixtures::TipCases()) {
         const std::wstring file = dir.Write(c);
         Check(!file.empty(), "fixture written", __LINE__, c.label);
-        if (file.empty()) continue;
+        if (file.empty())
+            continue;
         const TipResult r = TipThroughCom(file);
         Check(r.hr == S_OK && !r.isNull, "GetInfoTip succeeds", __LINE__, c.label);
-        Check(r.text == Wide(c.expected), "tip text", __LINE__,
-              c.label + ": got \"" + Utf8(r.text) + "\"");
+        Check(r.text == Wide(c.expected), "tip text", __LINE__, c.label + ": got \"" + Utf8(r.text) + "\"");
         PrintTip(c.label, r.text);
     }
     // A book being written by someone else cannot be opened for the tip.
-    const fixtures::TipCase busy{"busy", "busy.cvb", fixtures::HeaderBytes({}), 100, {2023, 1, 1, 0, 0, 0}, ""};
+    const fixtures::TipCase busy {"busy", "busy.cvb", fixtures::HeaderBytes({}), 100, {2023, 1, 1, 0, 0, 0}, ""};
     const std::wstring file = dir.Write(busy);
-    HANDLE writer = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE writer = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     CHECK(writer != INVALID_HANDLE_VALUE);
     CHECK_HR(TipThroughCom(file).hr, E_FAIL);
     ::CloseHandle(writer);
     CHECK_HR(TipThroughCom(file).hr, S_OK);
 }
 
-void TestRegistryAfterUnregistration() {
+void TestRegistryAfterUnregistration()
+{
     CHECK(!KeyExists(kGlintroProgId));
     CHECK(!KeyExists(kGlintroVersionIndependentProgId));
     CHECK(!KeyExists(kClassKey));
@@ -494,12 +531,14 @@ void TestRegistryAfterUnregistration() {
     CHECK_HR(::CoCreateInstance(CLSID_GlintroExt, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                 reinterpret_cast<void**>(&unknown)),
              REGDB_E_CLASSNOTREG);
-    if (unknown) unknown->Release();
+    if (unknown)
+        unknown->Release();
 }
 
-}  // namespace
+} // namespace
 
-int wmain(int argc, wchar_t** argv) {
+int wmain(int argc, wchar_t** argv)
+{
     const std::wstring mode = argc > 1 ? argv[1] : L"";
     if (mode == L"direct") {
         TestDirect();
@@ -521,7 +560,6 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("usage: glintro_com_test direct|registered|unregistered\n");
         return 2;
     }
-    std::printf("%s %ls: %d checks, %d failed\n", g_failures ? "FAILED" : "PASSED", mode.c_str(),
-                g_checks, g_failures);
+    std::printf("%s %ls: %d checks, %d failed\n", g_failures ? "FAILED" : "PASSED", mode.c_str(), g_checks, g_failures);
     return g_failures ? 1 : 0;
 }

@@ -20,10 +20,9 @@ std::vector<int> VisibleColumns(const AppSettings& s)
 {
     std::vector<int> c {ColType};
     const std::pair<int, int> switches[] = {
-        {ColHeading, s.rcFam},     {ColName, s.rcName},   {ColMiddleName, s.rcName2},
-        {ColPhone, s.rcPhone},     {ColMobile, s.rcMob},  {ColWorkPhone, s.rcWorkPhone},
-        {ColEmail, s.rcMail},      {ColWww, s.rcWww},     {ColIcq, s.rcIcq},
-        {ColCreated, s.rcDate},
+        {ColHeading, s.rcFam}, {ColName, s.rcName},           {ColMiddleName, s.rcName2}, {ColPhone, s.rcPhone},
+        {ColMobile, s.rcMob},  {ColWorkPhone, s.rcWorkPhone}, {ColEmail, s.rcMail},       {ColWww, s.rcWww},
+        {ColIcq, s.rcIcq},     {ColCreated, s.rcDate},
     };
     for (auto [column, on] : switches)
         if (on)
@@ -33,9 +32,12 @@ std::vector<int> VisibleColumns(const AppSettings& s)
 
 const char* ColumnHeaderText(int column)
 {
-    static const char* const headers[] = {"Тип",     "Фамилия (организация, название, тема)",
-                                          "Имя (адрес)", "Отчество", "Телефон", "Мобильный (факс)",
-                                          "Рабочий", "E-Mail", "WWW", "ICQ #", "Создано  "};
+    static const char* const headers[] = {"Тип",         "Фамилия (организация, название, тема)",
+                                          "Имя (адрес)", "Отчество",
+                                          "Телефон",     "Мобильный (факс)",
+                                          "Рабочий",     "E-Mail",
+                                          "WWW",         "ICQ #",
+                                          "Создано  "};
     return column >= 0 && column < ColCount ? headers[column] : "";
 }
 
@@ -52,8 +54,8 @@ std::string CellText(const BookRecord& r, int column)
     case ColWww: return r.Extra(ExtraInternet);
     case ColIcq: return r.Extra(ExtraIcq);
     case ColCreated:
-        return Two(r.created.day) + "." + Two(r.created.month) + "." + Two(r.created.year) + " " +
-               Two(r.created.hour) + ":" + Two(r.created.minute);
+        return Two(r.created.day) + "." + Two(r.created.month) + "." + Two(r.created.year) + " " + Two(r.created.hour)
+               + ":" + Two(r.created.minute);
     default: return {};
     }
 }

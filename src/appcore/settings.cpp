@@ -92,14 +92,14 @@ void LoadSettings(AppSettings& settings, SettingsStore& store, const std::string
                 store.ReadInt(def.name, number) ? static_cast<int>(number) : defaults.*def.intMember;
             break;
         case SettingKind::Colour:
-            settings.*def.colourMember = store.ReadInt(def.name, number)
-                ? static_cast<uint32_t>(number) & 0xFFFFFFFFu
-                : defaults.*def.colourMember;
+            settings.*def.colourMember = store.ReadInt(def.name, number) ? static_cast<uint32_t>(number) & 0xFFFFFFFFu
+                                                                         : defaults.*def.colourMember;
             break;
         case SettingKind::Text:
         case SettingKind::Path: {
             std::string text;
-            settings.*def.textMember = store.ReadString(def.name, text, def.kind == SettingKind::Path) ? text : defaults.*def.textMember;
+            settings.*def.textMember =
+                store.ReadString(def.name, text, def.kind == SettingKind::Path) ? text : defaults.*def.textMember;
             break;
         }
         }
@@ -113,7 +113,9 @@ void SaveSettings(const AppSettings& settings, SettingsStore& store)
         case SettingKind::Int: store.WriteInt(def.name, settings.*def.intMember); break;
         case SettingKind::Colour: store.WriteInt(def.name, settings.*def.colourMember); break;
         case SettingKind::Text:
-        case SettingKind::Path: store.WriteString(def.name, settings.*def.textMember, def.kind == SettingKind::Path); break;
+        case SettingKind::Path:
+            store.WriteString(def.name, settings.*def.textMember, def.kind == SettingKind::Path);
+            break;
         }
     }
 }

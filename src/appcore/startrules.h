@@ -10,7 +10,7 @@
 namespace corvane::app {
 
 struct StartOptions {
-    std::string bookPath;       // native path; empty when none was given
+    std::string bookPath; // native path; empty when none was given
     bool quitWhenShown = false; // --quit-when-shown: end once start-up is done
 };
 // The program's own path is not among the arguments.
@@ -58,7 +58,7 @@ struct OpenBookChoice {
 
 // One item of the open-book dialog's list.
 struct BookListItem {
-    std::string path;     // full path, native
+    std::string path; // full path, native
     std::string sortText; // what it was listed under
 };
 

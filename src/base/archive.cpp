@@ -78,7 +78,7 @@ uint32_t ArchiveReader::U32()
     const auto* p = reinterpret_cast<const unsigned char*>(data_ + pos_);
     pos_ += 4;
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
-        | (static_cast<uint32_t>(p[3]) << 24);
+           | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 SystemTime ArchiveReader::Time()

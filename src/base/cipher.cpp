@@ -15,7 +15,10 @@ constexpr uint32_t kStartA = 0x13579BDF, kStartB = 0x2468ACE0, kStartC = 0xFDB97
 // Used only for an empty key, which no caller passes.
 constexpr char kDefaultSeed[12] = {'C', 'o', 'r', 'v', 'a', 'n', 'e', '-', 's', 'e', 'e', 'd'};
 
-uint32_t SignExtend(char c) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c))); }
+uint32_t SignExtend(char c)
+{
+    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+}
 
 } // namespace
 
@@ -124,7 +127,10 @@ void TextCipher::Transform(char* data, size_t length)
     }
 }
 
-void TextCipher::Transform(std::string& text) { Transform(text.data(), text.size()); }
+void TextCipher::Transform(std::string& text)
+{
+    Transform(text.data(), text.size());
+}
 
 std::string EncipherStoredPassword(std::string_view password)
 {
@@ -133,6 +139,9 @@ std::string EncipherStoredPassword(std::string_view password)
     return s;
 }
 
-std::string DecipherStoredPassword(std::string_view stored) { return EncipherStoredPassword(stored); }
+std::string DecipherStoredPassword(std::string_view stored)
+{
+    return EncipherStoredPassword(stored);
+}
 
 } // namespace corvane

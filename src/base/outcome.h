@@ -9,8 +9,7 @@
 
 namespace corvane {
 
-template <class Code>
-class Outcome {
+template <class Code> class Outcome {
 public:
     Outcome() = default;
     Outcome(Code code, std::string message = {}) : code_(code), message_(std::move(message)) {}

@@ -68,7 +68,6 @@ const CaseTables& Cases()
     return tables;
 }
 
-
 // Decodes one UTF-8 sequence at text[i]; returns the code point and advances
 // i, or returns 0xFFFFFFFF for an invalid byte (advancing by one).
 char32_t NextUtf8(std::string_view text, size_t& i)
@@ -207,8 +206,14 @@ std::string SystemTextToCp1251(std::string_view text)
     return IsValidUtf8(text) ? Utf8ToCp1251(text) : std::string(text);
 }
 
-char UpperChar(char c) { return static_cast<char>(Cases().upper[static_cast<unsigned char>(c)]); }
-char LowerChar(char c) { return static_cast<char>(Cases().lower[static_cast<unsigned char>(c)]); }
+char UpperChar(char c)
+{
+    return static_cast<char>(Cases().upper[static_cast<unsigned char>(c)]);
+}
+char LowerChar(char c)
+{
+    return static_cast<char>(Cases().lower[static_cast<unsigned char>(c)]);
+}
 
 std::string UpperCase(std::string_view text)
 {
@@ -239,7 +244,10 @@ int CompareNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
 
 bool ContainsNoCase(std::string_view haystack, std::string_view needle)
 {

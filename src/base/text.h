@@ -18,7 +18,10 @@ std::string Utf16ToCp1251(std::u16string_view utf16);
 // Like Utf8ToCp1251, and tells whether any character had to be replaced.
 std::string Utf8ToCp1251(std::string_view utf8, bool& lossy);
 // Shorthand for program texts written in the source as UTF-8 literals.
-inline std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
+inline std::string Cp(std::string_view utf8)
+{
+    return Utf8ToCp1251(utf8);
+}
 
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);

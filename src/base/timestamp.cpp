@@ -55,10 +55,19 @@ const Clock& Clock::Current()
     return c ? *c : kSystemClock;
 }
 
-void Clock::Install(const Clock* clock) { gClock.store(clock, std::memory_order_release); }
+void Clock::Install(const Clock* clock)
+{
+    gClock.store(clock, std::memory_order_release);
+}
 
-SystemTime NowLocal() { return Clock::Current().NowLocal(); }
-SystemTime NowUtc() { return Clock::Current().NowUtc(); }
+SystemTime NowLocal()
+{
+    return Clock::Current().NowLocal();
+}
+SystemTime NowUtc()
+{
+    return Clock::Current().NowUtc();
+}
 
 int DayOfWeek(int year, int month, int day)
 {
@@ -120,8 +129,8 @@ SystemTime FromCalendarTimeUtc(int64_t t)
 const std::string& MonthNameGenitive(int month)
 {
     static const std::array<std::string, 13> names = {
-        std::string(),      Cp("Января"), Cp("Февраля"),  Cp("Марта"),   Cp("Апреля"),  Cp("Мая"),    Cp("Июня"),
-        Cp("Июля"),         Cp("Августа"), Cp("Сентября"), Cp("Октября"), Cp("Ноября"), Cp("Декабря")};
+        std::string(), Cp("Января"),  Cp("Февраля"),  Cp("Марта"),   Cp("Апреля"), Cp("Мая"),    Cp("Июня"),
+        Cp("Июля"),    Cp("Августа"), Cp("Сентября"), Cp("Октября"), Cp("Ноября"), Cp("Декабря")};
     return names[(month >= 1 && month <= 12) ? month : 0];
 }
 

@@ -11,9 +11,9 @@ namespace corvane {
 // The eight 16-bit fields of a stored time stamp, in stored order.
 struct SystemTime {
     uint16_t year = 0;
-    uint16_t month = 0;     // 1-12
+    uint16_t month = 0; // 1-12
     uint16_t dayOfWeek = 0; // 0 = Sunday
-    uint16_t day = 0;       // 1-31
+    uint16_t day = 0; // 1-31
     uint16_t hour = 0;
     uint16_t minute = 0;
     uint16_t second = 0;
@@ -69,8 +69,8 @@ int DayOfWeek(int year, int month, int day);
 // Calendar time (seconds since 1970) of a local time stamp. A year below
 // 1900 counts as time 0.
 int64_t ToCalendarTime(const SystemTime& local);
-SystemTime FromCalendarTime(int64_t t);      // as local time
-SystemTime FromCalendarTimeUtc(int64_t t);   // as UTC
+SystemTime FromCalendarTime(int64_t t); // as local time
+SystemTime FromCalendarTimeUtc(int64_t t); // as UTC
 
 // Month names in the genitive, 1-12 ("Января" ... "Декабря"), Windows-1251.
 const std::string& MonthNameGenitive(int month);

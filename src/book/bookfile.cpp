@@ -39,7 +39,10 @@ void Diagnostic(const std::string& text)
     }
 }
 
-BookResult Fail(BookStatus status, std::string message) { return BookResult {status, std::move(message)}; }
+BookResult Fail(BookStatus status, std::string message)
+{
+    return BookResult {status, std::move(message)};
+}
 
 // The user's message is Russian only; what exactly was wrong is for
 // developers and goes to standard error.
@@ -103,7 +106,7 @@ private:
     bool IsCutMarker(std::string_view marker) const
     {
         return in_.Remaining() < marker.size()
-            && EqualsNoCase(in_.PeekMarker(in_.Remaining()), marker.substr(0, in_.Remaining()));
+               && EqualsNoCase(in_.PeekMarker(in_.Remaining()), marker.substr(0, in_.Remaining()));
     }
 
     std::string Text()
@@ -348,12 +351,17 @@ void WriteHeader(ArchiveWriter& out, const CCorvaneDoc& doc, uint16_t version, c
     out.Time(doc.modified);
 }
 
-
 } // namespace
 
-void SetBookDiagnostics(std::function<void(const std::string&)> sink) { DiagnosticSink() = std::move(sink); }
+void SetBookDiagnostics(std::function<void(const std::string&)> sink)
+{
+    DiagnosticSink() = std::move(sink);
+}
 
-bool BookHeader::SignatureOk() const { return EqualsNoCase(signature, kSignature); }
+bool BookHeader::SignatureOk() const
+{
+    return EqualsNoCase(signature, kSignature);
+}
 
 std::string BookHeader::Password() const
 {
@@ -445,8 +453,8 @@ BookResult LoadBookFromMemory(std::string_view data, CCorvaneDoc& doc, const Boo
             if (plainLength > (static_cast<uint64_t>(n) - 8) * 8)
                 throw ArchiveError(ArchiveError::Corrupt, "compressed body declares an impossible length");
             std::string plain(plainLength, '\0');
-            const int dr = BodyDecompressor().Decompress(stream, n, reinterpret_cast<uint8_t*>(plain.data()),
-                                                         plain.size());
+            const int dr =
+                BodyDecompressor().Decompress(stream, n, reinterpret_cast<uint8_t*>(plain.data()), plain.size());
             if (dr != CodecOk)
                 throw ArchiveError(ArchiveError::Corrupt, "the compressed body is damaged");
             ArchiveReader body(plain);

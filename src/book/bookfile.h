@@ -13,13 +13,13 @@ namespace corvane {
 
 enum class BookStatus {
     Ok,
-    CannotRead,   // the file could not be opened or read
+    CannotRead, // the file could not be opened or read
     BadSignature, // message 2098
-    BadVersion,   // message 2099
-    Truncated,    // the data ends early
-    Corrupt,      // the data holds something that cannot be
-    WriteFailed,  // the new file could not be written; the old one is untouched
-    ReadOnly,     // the file may not be written by this user; nothing was written
+    BadVersion, // message 2099
+    Truncated, // the data ends early
+    Corrupt, // the data holds something that cannot be
+    WriteFailed, // the new file could not be written; the old one is untouched
+    ReadOnly, // the file may not be written by this user; nothing was written
 };
 
 // The message is for the user (Windows-1251); empty when Ok.

@@ -30,7 +30,7 @@ namespace corvane {
 namespace {
 
 constexpr uint32_t kBuckets = 4096;
-constexpr uint32_t kWindow = 8194;   // largest distance
+constexpr uint32_t kWindow = 8194; // largest distance
 constexpr uint32_t kMaxMatch = 18;
 constexpr uint32_t kMinMatch = 3;
 constexpr size_t kHeaderSize = 8;
@@ -64,7 +64,7 @@ inline uint64_t LoadBigEndian64(const uint8_t* p)
 {
     // Compilers turn this into one load and a byte swap.
     return (uint64_t(p[0]) << 56) | (uint64_t(p[1]) << 48) | (uint64_t(p[2]) << 40) | (uint64_t(p[3]) << 32)
-        | (uint64_t(p[4]) << 24) | (uint64_t(p[5]) << 16) | (uint64_t(p[6]) << 8) | uint64_t(p[7]);
+           | (uint64_t(p[4]) << 24) | (uint64_t(p[5]) << 16) | (uint64_t(p[6]) << 8) | uint64_t(p[7]);
 }
 
 // Index of the first differing byte of two 8-byte loads, given their
@@ -109,8 +109,8 @@ struct WideBytes {
     {
         const uint32_t eqLo = static_cast<uint32_t>(
             _mm_movemask_epi8(_mm_cmpeq_epi8(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)))));
-        const uint32_t eqHi = static_cast<uint32_t>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + kMaxMatch - 16)))));
+        const uint32_t eqHi = static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + kMaxMatch - 16)))));
         // Bits 18 and up of `unequal` are set anyway, so the count stops at
         // 18; setting bit 18 again tells the compiler it is never zero.
         const uint32_t unequal = ~(eqLo | (eqHi << 2)) | (1u << kMaxMatch);
@@ -150,7 +150,7 @@ struct alignas(64) ChainSlot {
     uint16_t count;
     uint16_t known;
     uint16_t oldestAt;
-    uint16_t ordered;   // full chain in round ascending order from oldestAt
+    uint16_t ordered; // full chain in round ascending order from oldestAt
     uint32_t inlineEntries[kInline];
 };
 static_assert(sizeof(ChainSlot) == 64);
@@ -167,10 +167,10 @@ struct BodyCompressor::State {
     uint32_t length = 0;
     uint32_t limit = 1;
     uint8_t* out = nullptr;
-    size_t outCount = 0;        // bytes the writer has emitted (counted even
-                                // if the guard below kept them from memory)
+    size_t outCount = 0; // bytes the writer has emitted (counted even
+                         // if the guard below kept them from memory)
     uint64_t acc = 0;
-    unsigned pending = 0;       // bits held in acc, 16..31 once started
+    unsigned pending = 0; // bits held in acc, 16..31 once started
 
     void Reset()
     {
@@ -225,7 +225,10 @@ struct BodyCompressor::State {
     }
 
     // Valid for positions in [hashedTo - kAhead, hashedTo).
-    uint32_t BucketAt(uint32_t p) const { return ahead[p % kAhead]; }
+    uint32_t BucketAt(uint32_t p) const
+    {
+        return ahead[p % kAhead];
+    }
 
     // Longest match for position p that is longer than `beat` (at least 2):
     // returns its length and sets dist, or returns beat and sets dist to 0.

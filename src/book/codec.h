@@ -8,9 +8,9 @@ namespace corvane {
 
 enum CodecResult : int {
     CodecOk = 0,
-    CodecRefused = 1,      // input not worth compressing
+    CodecRefused = 1, // input not worth compressing
     CodecBadSignature = 2, // stream does not start with "JB01"
-    CodecCorrupt = 3,      // stream runs short or copies from outside the output
+    CodecCorrupt = 3, // stream runs short or copies from outside the output
 };
 
 class BodyCompressor {

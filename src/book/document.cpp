@@ -33,7 +33,7 @@ bool IsSpecialType(GroupType type)
 bool CanImportInto(const BookGroup* group)
 {
     return group && group->parent && group->type != GroupType::Root && group->type != GroupType::RtfNote
-        && group->type != GroupType::Trash;
+           && group->type != GroupType::Trash;
 }
 
 ExtraValues SplitExtra(const std::string& extra)
@@ -79,9 +79,8 @@ std::string MakeLinkInfo(const std::string& url, const std::string& information)
 
 size_t BookGroup::LiveRecordCount() const
 {
-    return static_cast<size_t>(std::count_if(records.begin(), records.end(), [](const BookRecord& r) {
-        return r.deleted == 0;
-    }));
+    return static_cast<size_t>(
+        std::count_if(records.begin(), records.end(), [](const BookRecord& r) { return r.deleted == 0; }));
 }
 
 int BookGroup::IndexInParent() const

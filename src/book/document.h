@@ -63,7 +63,7 @@ std::string LinkInformation(const std::string& info);
 std::string MakeLinkInfo(const std::string& url, const std::string& information);
 
 struct BookRecord {
-    std::string name;    // first name of a person, address of a company
+    std::string name; // first name of a person, address of a company
     std::string heading; // surname, organisation, note subject or link title
     std::string phone;
     std::string info;
@@ -109,7 +109,7 @@ struct BookGroup {
     int IndexInParent() const; // -1 for the root
     bool IsDescendantOf(const BookGroup* ancestor) const; // true for itself too
     size_t SubtreeGroupCount() const; // this group and every group below it
-    size_t Depth() const;  // 0 for the root, 1 for its children
+    size_t Depth() const; // 0 for the root, 1 for its children
     size_t Height() const; // levels of groups in the subtree, this group counting as one
     // Whether a subtree `height` levels high may become a child of this group.
     bool CanHoldBelow(size_t height = 1) const { return Depth() + height <= kMaxGroupDepth; }

@@ -10,9 +10,15 @@
 namespace corvane {
 namespace {
 
-bool FitsBelow(const BookGroup& parent, size_t height) { return parent.CanHoldBelow(height); }
+bool FitsBelow(const BookGroup& parent, size_t height)
+{
+    return parent.CanHoldBelow(height);
+}
 
-bool IsRoot(const BookGroup& group) { return group.parent == nullptr; }
+bool IsRoot(const BookGroup& group)
+{
+    return group.parent == nullptr;
+}
 
 // True when group is top or lies below it. Compares pointers only and walks
 // iteratively, so group may be a pointer to a group that no longer exists.
@@ -307,7 +313,7 @@ bool CopyGroupToClipboard(GroupClipboard& clipboard, CCorvaneDoc& doc, BookGroup
 bool CanPasteGroup(const GroupClipboard& clipboard)
 {
     return !clipboard.Empty() && clipboard.group != clipboard.doc->Root()
-        && ContainsGroup(*clipboard.doc, clipboard.group);
+           && ContainsGroup(*clipboard.doc, clipboard.group);
 }
 
 BookGroup* PasteGroup(GroupClipboard& clipboard, CCorvaneDoc& doc, BookGroup* parent)
@@ -359,8 +365,8 @@ bool CreateShortcut(CCorvaneDoc& doc, BookGroup& group)
 
 size_t LiveShortcutCount(const CCorvaneDoc& doc)
 {
-    return size_t(std::count_if(doc.shortcuts.begin(), doc.shortcuts.end(),
-                                [](const GroupShortcut& s) { return !s.deleted; }));
+    return size_t(
+        std::count_if(doc.shortcuts.begin(), doc.shortcuts.end(), [](const GroupShortcut& s) { return !s.deleted; }));
 }
 
 bool RenameShortcut(CCorvaneDoc& doc, size_t index, const std::string& name)
@@ -386,7 +392,7 @@ bool RemoveShortcut(CCorvaneDoc& doc, size_t index)
 bool CanAssignSpecial(const CCorvaneDoc& doc, const BookGroup& group)
 {
     return !IsRoot(group) && group.type != GroupType::RtfNote && group.type != GroupType::Trash
-        && &group != doc.Slot(SpecialSlot::Trash) && ContainsGroup(doc, &group);
+           && &group != doc.Slot(SpecialSlot::Trash) && ContainsGroup(doc, &group);
 }
 
 bool AssignSpecialGroup(CCorvaneDoc& doc, BookGroup& group, SpecialSlot slot)
@@ -439,9 +445,9 @@ DropEffect RecordDropEffect(const BookGroup& source, const BookGroup* target, bo
     return shift ? DropEffect::Move : DropEffect::Copy;
 }
 
-GroupDropResult DropGroupOnGroup(CCorvaneDoc& targetDoc, BookGroup& target, CCorvaneDoc& sourceDoc,
-                                 BookGroup& dragged, DropEffect effect, const DeleteSettings& settings,
-                                 TreeQuestions& questions, GroupClipboard* clipboard)
+GroupDropResult DropGroupOnGroup(CCorvaneDoc& targetDoc, BookGroup& target, CCorvaneDoc& sourceDoc, BookGroup& dragged,
+                                 DropEffect effect, const DeleteSettings& settings, TreeQuestions& questions,
+                                 GroupClipboard* clipboard)
 {
     GroupDropResult result;
     if (effect != DropEffect::Copy && effect != DropEffect::Move)

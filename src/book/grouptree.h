@@ -36,7 +36,7 @@ public:
 
 // The settings the delete rules read.
 struct DeleteSettings {
-    bool useTrash = true;      // "UseTrash": deleted groups are copied into the trash
+    bool useTrash = true; // "UseTrash": deleted groups are copied into the trash
     bool confirmDelete = true; // "RemGroup": ask before deleting a group
 };
 
@@ -170,7 +170,7 @@ DropEffect GroupOnRecordsListEffect(const CCorvaneDoc& listDoc, const BookGroup&
 DropEffect RecordDropEffect(const BookGroup& source, const BookGroup* target, bool shift);
 
 struct GroupDropResult {
-    BookGroup* copy = nullptr;  // the new copy below the target, made current
+    BookGroup* copy = nullptr; // the new copy below the target, made current
     bool sourceDeleted = false; // a move deleted the dragged group
 };
 
@@ -178,9 +178,9 @@ struct GroupDropResult {
 // subtree below target; with the move effect the dragged group is then
 // deleted with the whole delete procedure (answering No leaves both). A move
 // into the trash leaves one copy there, not two.
-GroupDropResult DropGroupOnGroup(CCorvaneDoc& targetDoc, BookGroup& target, CCorvaneDoc& sourceDoc,
-                                 BookGroup& dragged, DropEffect effect, const DeleteSettings& settings,
-                                 TreeQuestions& questions, GroupClipboard* clipboard = nullptr);
+GroupDropResult DropGroupOnGroup(CCorvaneDoc& targetDoc, BookGroup& target, CCorvaneDoc& sourceDoc, BookGroup& dragged,
+                                 DropEffect effect, const DeleteSettings& settings, TreeQuestions& questions,
+                                 GroupClipboard* clipboard = nullptr);
 // Drops a group on the records list of doc's window: a shortcut to it.
 bool DropGroupOnRecordsList(CCorvaneDoc& doc, BookGroup& dragged);
 
@@ -188,13 +188,13 @@ bool DropGroupOnRecordsList(CCorvaneDoc& doc, BookGroup& dragged);
 
 // The values the group properties sheet shows, and takes back on OK.
 struct GroupProperties {
-    std::string caption;   // "Свойства: <label>"
-    std::string header;    // "Информация о группе "<label>""
+    std::string caption; // "Свойства: <label>"
+    std::string header; // "Информация о группе "<label>""
     std::string helpTopic; // "groupprop.htm" while the sheet is open
-    int image = 0;         // picture of the group's type
-    bool isRoot = false;   // root: name read-only, author and company editable
-    std::string name;      // root: the book's title
-    std::string comment;   // root: the book's comment
+    int image = 0; // picture of the group's type
+    bool isRoot = false; // root: name read-only, author and company editable
+    std::string name; // root: the book's title
+    std::string comment; // root: the book's comment
     std::string author;
     std::string company;
     SystemTime created; // root: the book's creation time
@@ -215,7 +215,6 @@ std::string ExportTargetName(const std::string& chosen);
 // Writes group with its subtree as a new book at ExportTargetName(chosen).
 // Refuses the root (text 2084) and the open book's own file (text 2086).
 BookResult ExportGroup(const CCorvaneDoc& doc, const BookGroup& group, const std::string& chosen);
-
 
 // ---- book-wide changes -------------------------------------------------------
 

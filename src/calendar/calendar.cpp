@@ -24,24 +24,24 @@ size_t CalendarCollection::Append(const CalendarEntry& entry)
 const std::string& RecurrenceName(int32_t recurrence)
 {
     static const std::array<std::string, 6> names = {Cp("Произвольно"), Cp("Ежедневно"), Cp("Еженедельно"),
-                                                      Cp("Ежемесячно"),  Cp("Ежегодно"),  std::string()};
+                                                     Cp("Ежемесячно"),  Cp("Ежегодно"),  std::string()};
     return names[(recurrence >= 0 && recurrence <= 4) ? recurrence : 5];
 }
 
 const std::string& PlannerTypeName(int32_t type)
 {
     static const std::array<std::string, 12> names = {
-        Cp("Нет"),     Cp("Важно"),      Cp("Служебное"),     Cp("Личное"),    Cp("Отпуск"),
-        Cp("Посещение"), Cp("Поездка"),  Cp("Подготовка"),    Cp("День рождения"), Cp("Годовщина"),
-        Cp("Телефонный звонок"), std::string()};
+        Cp("Нет"),           Cp("Важно"),     Cp("Служебное"),         Cp("Личное"),
+        Cp("Отпуск"),        Cp("Посещение"), Cp("Поездка"),           Cp("Подготовка"),
+        Cp("День рождения"), Cp("Годовщина"), Cp("Телефонный звонок"), std::string()};
     return names[(type >= 0 && type < kPlannerTypeCount) ? type : 11];
 }
 
 const std::string& WeekdayName(int weekday)
 {
     static const std::array<std::string, 8> names = {Cp("Понедельник"), Cp("Вторник"), Cp("Среда"),
-                                                      Cp("Четверг"),     Cp("Пятница"), Cp("Суббота"),
-                                                      Cp("Воскресенье"), std::string()};
+                                                     Cp("Четверг"),     Cp("Пятница"), Cp("Суббота"),
+                                                     Cp("Воскресенье"), std::string()};
     return names[(weekday >= 0 && weekday <= 6) ? weekday : 7];
 }
 

@@ -21,7 +21,10 @@ bool DayAndMonthMatch(const CalendarEntry& e, int day, int month, int year)
     return e.time.month == month && DayMatches(e.time.day, day, year, month);
 }
 
-bool ValidWeekday(int weekday) { return weekday >= 0 && weekday <= 6; }
+bool ValidWeekday(int weekday)
+{
+    return weekday >= 0 && weekday <= 6;
+}
 
 // Real month length, for walking through real dates.
 int RealMonthLength(int year, int month)
@@ -54,7 +57,10 @@ int CalendarMonthLength(int year, int month)
     }
 }
 
-int WeekdayNumber(int systemDayOfWeek) { return systemDayOfWeek == 0 ? 6 : systemDayOfWeek - 1; }
+int WeekdayNumber(int systemDayOfWeek)
+{
+    return systemDayOfWeek == 0 ? 6 : systemDayOfWeek - 1;
+}
 
 bool OccursToday(const CalendarEntry& entry, const SystemTime& now)
 {
@@ -177,16 +183,14 @@ TodayList MakeTodayList(const CalendarCollection& calendar, const SystemTime& no
             list.today.push_back(i);
         // A daily entry is always in the today list, and so is a weekly one
         // on its own weekday: neither is repeated among the reminders.
-        if (e.recurrence != RecurDaily && e.ReminderOn()
-            && !(e.recurrence == RecurWeekly && e.weekday == todayNumber)
+        if (e.recurrence != RecurDaily && e.ReminderOn() && !(e.recurrence == RecurWeekly && e.weekday == todayNumber)
             && OccursWithin(e, e.ReminderDays(), now))
             list.reminders.push_back(i);
     }
     // The today list opens sorted by type; entries of one type keep their
     // index order.
-    std::stable_sort(list.today.begin(), list.today.end(), [&](size_t a, size_t b) {
-        return calendar.entries[a].type < calendar.entries[b].type;
-    });
+    std::stable_sort(list.today.begin(), list.today.end(),
+                     [&](size_t a, size_t b) { return calendar.entries[a].type < calendar.entries[b].type; });
     return list;
 }
 
@@ -220,9 +224,21 @@ std::vector<TodayList> MakeAgenda(const CalendarCollection& calendar, const Syst
     return agenda;
 }
 
-bool OccursToday(const CalendarEntry& entry) { return OccursToday(entry, NowLocal()); }
-bool OccursWithin(const CalendarEntry& entry, int days) { return OccursWithin(entry, days, NowLocal()); }
-bool IsAlarmDue(const CalendarEntry& entry) { return IsAlarmDue(entry, NowLocal()); }
-bool HasTodayItems(const CalendarCollection& calendar) { return HasTodayItems(calendar, NowLocal()); }
+bool OccursToday(const CalendarEntry& entry)
+{
+    return OccursToday(entry, NowLocal());
+}
+bool OccursWithin(const CalendarEntry& entry, int days)
+{
+    return OccursWithin(entry, days, NowLocal());
+}
+bool IsAlarmDue(const CalendarEntry& entry)
+{
+    return IsAlarmDue(entry, NowLocal());
+}
+bool HasTodayItems(const CalendarCollection& calendar)
+{
+    return HasTodayItems(calendar, NowLocal());
+}
 
 } // namespace corvane

@@ -51,8 +51,8 @@ std::string FormatEntryDate(const CalendarEntry& entry);
 
 // What the today list shows for one day: indices into the collection.
 struct TodayList {
-    SystemTime day;                // the date the list was made for
-    std::vector<size_t> today;     // entries due that day, in the list's order (by type)
+    SystemTime day; // the date the list was made for
+    std::vector<size_t> today; // entries due that day, in the list's order (by type)
     std::vector<size_t> reminders; // entries whose reminder covers that day, in index order
 
     bool Empty() const { return today.empty() && reminders.empty(); }

@@ -6,10 +6,7 @@
 
 namespace corvane::controls {
 
-CTaskPanel::CTaskPanel(QWidget* parent)
-    : QScrollArea(parent)
-    , body_(new QWidget)
-    , layout_(new QVBoxLayout(body_))
+CTaskPanel::CTaskPanel(QWidget* parent) : QScrollArea(parent), body_(new QWidget), layout_(new QVBoxLayout(body_))
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -35,13 +32,15 @@ int CTaskPanel::AddGroup(const QString& title)
 {
     auto* box = new QFrame(body_);
     box->setObjectName("taskGroup");
-    box->setStyleSheet("#taskGroup { border: 1px solid palette(mid); border-radius: 4px; background: palette(window); }");
+    box->setStyleSheet(
+        "#taskGroup { border: 1px solid palette(mid); border-radius: 4px; background: palette(window); }");
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 6);
     v->setSpacing(0);
     auto* heading = new QLabel(title, box);
-    heading->setStyleSheet("QLabel { font-weight: bold; color: palette(highlighted-text); background: palette(highlight);"
-                           " padding: 4px 8px; border-top-left-radius: 4px; border-top-right-radius: 4px; }");
+    heading->setStyleSheet(
+        "QLabel { font-weight: bold; color: palette(highlighted-text); background: palette(highlight);"
+        " padding: 4px 8px; border-top-left-radius: 4px; border-top-right-radius: 4px; }");
     v->addWidget(heading);
     layout_->insertWidget(layout_->count() - 1, box);
     boxes_.push_back(box);
@@ -61,11 +60,12 @@ void CTaskPanel::AddLink(int group, const QString& text, int command, const QIco
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 3px 10px 3px %1px; color: palette(link);"
-                                         " border: none; background: transparent; }"
-                                         " QPushButton:hover:enabled { text-decoration: underline; }"
-                                         " QPushButton:disabled { color: palette(mid); }")
-                              .arg(icon.isNull() ? 30 : 10));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 3px 10px 3px %1px; color: palette(link);"
+                       " border: none; background: transparent; }"
+                       " QPushButton:hover:enabled { text-decoration: underline; }"
+                       " QPushButton:disabled { color: palette(mid); }")
+            .arg(icon.isNull() ? 30 : 10));
     connect(button, &QPushButton::clicked, this, [this, command] { emit linkClicked(command); });
     static_cast<QVBoxLayout*>(boxes_[size_t(group)]->layout())->addWidget(button);
     groups_[size_t(group)].links.push_back({text, command});

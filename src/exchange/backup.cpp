@@ -147,7 +147,8 @@ BackupResult RunBackup(const BackupParams& params, const std::atomic<bool>* stop
     int err = 0;
     if (!MakeFolder(params.folder, params.createParents, made, err)) {
         RemoveMadeFolders(made);
-        tell(BackupStatus::NoFolder, Str(IDS_BACKUP_NO_FOLDER) + "\n" + platform::SystemError("Не удалось создать каталог", params.folder, err));
+        tell(BackupStatus::NoFolder, Str(IDS_BACKUP_NO_FOLDER) + "\n"
+                                         + platform::SystemError("Не удалось создать каталог", params.folder, err));
         return result;
     }
     const SystemTime now = NowLocal();
@@ -180,8 +181,7 @@ BackupResult RunBackup(const BackupParams& params, const std::atomic<bool>* stop
     return result;
 }
 
-bool CBackupThread::StartBackup(const std::string& folder, const std::string& source, bool zip,
-                                bool withParents)
+bool CBackupThread::StartBackup(const std::string& folder, const std::string& source, bool zip, bool withParents)
 {
     if (HasThread())
         return false;
@@ -208,9 +208,7 @@ platform::CWorkerThread::Job CBackupThread::MakeJob()
     params.packZip = packZip;
     params.createParents = createParents;
     params.onMessage = onMessage;
-    return [params = std::move(params), done = onFinished](const std::atomic<bool>& stop) {
-        Run(params, done, stop);
-    };
+    return [params = std::move(params), done = onFinished](const std::atomic<bool>& stop) { Run(params, done, stop); };
 }
 
 } // namespace corvane

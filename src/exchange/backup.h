@@ -21,7 +21,7 @@ std::string BookFileTitle(const std::string& path);
 std::string BackupFileName(const std::string& title, const SystemTime& local, const std::string& extension);
 
 struct BackupParams {
-    std::string folder;     // the backup folder (made when missing, one level)
+    std::string folder; // the backup folder (made when missing, one level)
     std::string sourcePath; // the book file
     bool packZip = false;
     // The program's default folder is made with its missing parents; a
@@ -37,10 +37,10 @@ struct BackupParams {
 
 enum class BackupStatus {
     Ok,
-    Stopped,    // the stop flag was set before anything was done
-    NoFolder,   // the backup folder could not be made
+    Stopped, // the stop flag was set before anything was done
+    NoFolder, // the backup folder could not be made
     CopyFailed, // the plain copy could not be written
-    ZipFailed,  // the archive could not be written; the plain copy stays
+    ZipFailed, // the archive could not be written; the plain copy stays
 };
 
 // The message (Windows-1251) is what the user was told (NoFolder,
@@ -83,8 +83,7 @@ public:
 
     // Sets the parameters and starts the thread; does nothing (false) while
     // a thread is still held.
-    bool StartBackup(const std::string& folder, const std::string& source, bool zip,
-                     bool createParents = false);
+    bool StartBackup(const std::string& folder, const std::string& source, bool zip, bool createParents = false);
 
     // The thread's work, on its own copy of the parameters.
     static void Run(BackupParams params, std::function<void(const BackupResult&)> onFinished,

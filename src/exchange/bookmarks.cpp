@@ -30,8 +30,7 @@ constexpr std::string_view kListStart = "<DL><p>\r\n";
 constexpr std::string_view kListEnd = "</DL><p>\r\n";
 constexpr std::string_view kFolderLine[2] = {"<DT><H3 FOLDED ADD_DATE=\"1110643632\">", "</H3>\r\n"};
 constexpr std::string_view kLinkLine[3] = {
-    "<DT><A HREF=\"", "\" ADD_DATE=\"1110643632\" LAST_VISIT=\"1117642553\" LAST_MODIFIED=\"1114071767\">",
-    "</A>\r\n"};
+    "<DT><A HREF=\"", "\" ADD_DATE=\"1110643632\" LAST_VISIT=\"1117642553\" LAST_MODIFIED=\"1114071767\">", "</A>\r\n"};
 
 // ---- bookmarks ----------------------------------------------------------------
 
@@ -252,8 +251,7 @@ FavouritesResult ImportBookmarksData(CCorvaneDoc& doc, BookGroup& group, std::st
             lastLink = nullptr;
         } else if (tag.name == "a") {
             std::string url = Utf8ToCp1251(Trim(tag.Attribute("href")));
-            url.erase(std::remove_if(url.begin(), url.end(), [](char c) { return c == '\r' || c == '\n'; }),
-                      url.end());
+            url.erase(std::remove_if(url.begin(), url.end(), [](char c) { return c == '\r' || c == '\n'; }), url.end());
             const std::string title = ReadElementText(data, pos, "</a>", noEndA);
             lastLink = nullptr;
             GroupLinks& links = linksOf(current());
@@ -358,6 +356,9 @@ std::string DecodeHtmlEntities(std::string_view utf8)
     return out;
 }
 
-std::string BookmarksFileName(const std::string& path) { return AddDefaultExtension(path, "htm"); }
+std::string BookmarksFileName(const std::string& path)
+{
+    return AddDefaultExtension(path, "htm");
+}
 
 } // namespace corvane

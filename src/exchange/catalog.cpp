@@ -99,7 +99,7 @@ struct Folder {
     std::unordered_map<std::string, BookGroup*> children;
     bool childrenKnown = false;
     std::unordered_set<std::string> headings; // live records, any kind
-    std::unordered_set<std::string> notes;    // live notes
+    std::unordered_set<std::string> notes; // live notes
     bool headingsKnown = false;
     std::vector<BookRecord> added;
 };
@@ -107,12 +107,9 @@ struct Folder {
 class Scanner {
 public:
     Scanner(CCorvaneDoc& doc, const CatalogOptions& options, const CatalogProgress& progress, CatalogResult& result)
-        : doc_(doc),
-          extensions_(UpperCase(NormaliseExtensionList(options.extensions))),
-          descriptions_(UpperCase(options.descriptions)),
-          addDescriptions_(options.addDescriptions),
-          progress_(progress),
-          result_(result)
+        : doc_(doc), extensions_(UpperCase(NormaliseExtensionList(options.extensions))),
+          descriptions_(UpperCase(options.descriptions)), addDescriptions_(options.addDescriptions),
+          progress_(progress), result_(result)
     {
     }
 
@@ -302,10 +299,13 @@ std::string CatalogStatusText(const std::string& folder)
     return Str(IDS_CATALOG_FOLDER) + BookText(folder);
 }
 
-int CatalogProgressPosition(int folderCount) { return (folderCount % 100) / 10; }
+int CatalogProgressPosition(int folderCount)
+{
+    return (folderCount % 100) / 10;
+}
 
-CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& folder,
-                         const CatalogOptions& options, const CatalogProgress& progress)
+CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& folder, const CatalogOptions& options,
+                         const CatalogProgress& progress)
 {
     CatalogResult result;
     if (!CanImportInto(group)) {
@@ -324,8 +324,9 @@ CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& 
     if (result.groupsAdded || result.filesAdded || result.notesAdded)
         doc.SetModified(true);
     if (result.foldersMerged > 0)
-        result.message() = Format(Cp("Папки, вложенные глубже %d уровней, не стали группами: их файлы добавлены в "),
-                                static_cast<long long>(kMaxGroupDepth))
+        result.message() =
+            Format(Cp("Папки, вложенные глубже %d уровней, не стали группами: их файлы добавлены в "),
+                   static_cast<long long>(kMaxGroupDepth))
             + Format(Cp("самую глубокую допустимую группу (папок: %d)."), static_cast<long long>(result.foldersMerged));
     return result;
 }

@@ -13,7 +13,7 @@
 namespace corvane {
 
 // Defaults of the settings kept between runs (Windows-1251, ASCII here).
-extern const char* const kDefaultCatalogExtensions;   // ";exe;ace;rar;...;"
+extern const char* const kDefaultCatalogExtensions; // ";exe;ace;rar;...;"
 extern const char* const kDefaultCatalogDescriptions; // "dirinfo,file_id.diz,..."
 
 struct CatalogOptions {
@@ -30,7 +30,7 @@ using CatalogProgress = std::function<bool(int folderCount, const std::string& f
 enum class CatalogStatus {
     Ok,
     WrongGroup, // the group cannot take a catalogue; nothing was changed
-    NoFolder,   // the folder does not exist; nothing was changed
+    NoFolder, // the folder does not exist; nothing was changed
 };
 
 // The message (Windows-1251) says why when not ok; when ok, a note about
@@ -38,7 +38,7 @@ enum class CatalogStatus {
 struct CatalogResult : Outcome<CatalogStatus> {
 
     bool stopped = false; // the progress callback asked to stop
-    size_t folders = 0;   // folders visited
+    size_t folders = 0; // folders visited
     size_t groupsAdded = 0;
     size_t filesAdded = 0; // file records
     size_t notesAdded = 0; // description notes
@@ -75,7 +75,7 @@ int CatalogProgressPosition(int folderCount);
 // deepest group allowed (counted, with a note in the message).
 // Fails without a change when the folder does not exist ("Каталог "%s" не
 // найден!") or the group cannot take imported records (CanImportInto).
-CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& folder,
-                         const CatalogOptions& options, const CatalogProgress& progress = {});
+CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& folder, const CatalogOptions& options,
+                         const CatalogProgress& progress = {});
 
 } // namespace corvane

@@ -127,7 +127,10 @@ void AppendLine(std::string& out, const std::array<std::string, CsvColumnCount>&
 
 } // namespace
 
-const CsvColumnInfo& CsvColumnDescription(CsvColumn column) { return kColumns[column]; }
+const CsvColumnInfo& CsvColumnDescription(CsvColumn column)
+{
+    return kColumns[column];
+}
 
 std::string CsvHeaderName(CsvColumn column, bool russian)
 {
@@ -398,6 +401,9 @@ CsvResult ImportCsvData(CCorvaneDoc& doc, BookGroup& group, std::string_view byt
     return result;
 }
 
-std::string CsvFileName(const std::string& path) { return AddDefaultExtension(path, "csv"); }
+std::string CsvFileName(const std::string& path)
+{
+    return AddDefaultExtension(path, "csv");
+}
 
 } // namespace corvane

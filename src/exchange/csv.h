@@ -15,15 +15,15 @@ namespace corvane {
 
 // The ten columns, in file order.
 enum CsvColumn : int {
-    CsvFirstName = 0,     // name
-    CsvMiddleName = 1,    // additional value "Отчество"
-    CsvLastName = 2,      // heading
-    CsvEmail = 3,         // "E-Mail"
-    CsvHomeStreet = 4,    // "Дом. адрес"
-    CsvHomePhone = 5,     // phone
-    CsvMobilePhone = 6,   // "Мобильный"
-    CsvWebPage = 7,       // "Internet-адрес"
-    CsvIcq = 8,           // "ICQ"
+    CsvFirstName = 0, // name
+    CsvMiddleName = 1, // additional value "Отчество"
+    CsvLastName = 2, // heading
+    CsvEmail = 3, // "E-Mail"
+    CsvHomeStreet = 4, // "Дом. адрес"
+    CsvHomePhone = 5, // phone
+    CsvMobilePhone = 6, // "Мобильный"
+    CsvWebPage = 7, // "Internet-адрес"
+    CsvIcq = 8, // "ICQ"
     CsvBusinessPhone = 9, // "Раб. телефон"
     CsvColumnCount = 10,
 };
@@ -32,7 +32,7 @@ struct CsvColumnInfo {
     const char* english; // header names (the Russian one in UTF-8)
     const char* russianUtf8;
     const char* boxUtf8; // the dialog's field box
-    const char* key;     // short name for the command line
+    const char* key; // short name for the command line
 };
 const CsvColumnInfo& CsvColumnDescription(CsvColumn column);
 // Header name of a column, Windows-1251.
@@ -43,25 +43,25 @@ struct CsvOptions {
     // columns: everything but the home address.
     std::array<bool, CsvColumnCount> fields {true, true, true, true, false, true, true, true, true, true};
     bool emailOnly = false; // export only persons with an e-mail address
-    bool russian = false;   // export with the Russian header names
+    bool russian = false; // export with the Russian header names
 
     void SetAll(bool on) { fields.fill(on); }
 };
 
 enum class CsvStatus {
     Ok,
-    RtfGroup,           // a rich-text note group has no records to exchange
-    WrongGroup,         // import: the root or the trash cannot take imported records
-    CannotOpen,         // import: the file could not be read
-    WriteFailed,        // export: the file could not be created or written
-    EmptyFile,          // import: no header line
-    NoFirstName,        // import: neither "First Name" nor "Имя" in the header
+    RtfGroup, // a rich-text note group has no records to exchange
+    WrongGroup, // import: the root or the trash cannot take imported records
+    CannotOpen, // import: the file could not be read
+    WriteFailed, // export: the file could not be created or written
+    EmptyFile, // import: no header line
+    NoFirstName, // import: neither "First Name" nor "Имя" in the header
     DuplicateFirstName, // import: both of them
 };
 
 // The message is for the dialog (Windows-1251): the report or the error.
 struct CsvResult : Outcome<CsvStatus> {
-    int count = 0;        // records written or imported
+    int count = 0; // records written or imported
     bool russian = false; // header language written or found
 };
 

@@ -76,11 +76,11 @@ void Finish(FavouritesResult& r)
     }
     if (r.foldersMerged > 0)
         r.message() += Format(Cp(" Папки, вложенные глубже %d уровней, не стали группами: их ссылки добавлены в "),
-                            static_cast<long long>(kMaxGroupDepth))
-            + Format(Cp("самую глубокую допустимую группу (папок: %d)."), r.foldersMerged);
+                              static_cast<long long>(kMaxGroupDepth))
+                       + Format(Cp("самую глубокую допустимую группу (папок: %d)."), r.foldersMerged);
     if (r.filesTooLarge > 0)
-        r.message() += Format(Cp(" Пропущены файлы ярлыков больше %d КБ: "),
-                            static_cast<long long>(kMaxShortcutFile / 1024))
+        r.message() +=
+            Format(Cp(" Пропущены файлы ярлыков больше %d КБ: "), static_cast<long long>(kMaxShortcutFile / 1024))
             + Format(Cp("%d, первый: \""), r.filesTooLarge) + r.firstTooLarge + "\".";
 }
 
@@ -90,7 +90,10 @@ void NoteFailure(FavouritesResult& r, std::string what)
         r.firstFailure = std::move(what);
 }
 
-std::string PathText(const std::filesystem::path& path) { return "\"" + SystemTextToCp1251(path.string()) + "\""; }
+std::string PathText(const std::filesystem::path& path)
+{
+    return "\"" + SystemTextToCp1251(path.string()) + "\"";
+}
 
 std::string ErrorText(const std::error_code& ec)
 {

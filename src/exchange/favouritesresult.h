@@ -11,10 +11,10 @@ namespace corvane {
 enum class FavouritesStatus {
     Ok,
     NoFavourites, // the book has no favourites group
-    NoFolder,     // the folder does not exist
-    CannotRead,   // the bookmarks file could not be read
-    WriteFailed,  // the bookmarks file could not be written
-    Incomplete,   // some shortcut files or folders could not be written or read
+    NoFolder, // the folder does not exist
+    CannotRead, // the bookmarks file could not be read
+    WriteFailed, // the bookmarks file could not be written
+    Incomplete, // some shortcut files or folders could not be written or read
 };
 
 // The message is for the user (Windows-1251): "Готово" or what went wrong.
@@ -23,12 +23,12 @@ struct FavouritesResult : Outcome<FavouritesStatus> {
     int linksAdded = 0;
     int linksSkipped = 0; // already in the group, or a shortcut without an address
     int filesWritten = 0; // shortcut files written
-    int failures = 0;     // files or folders that could not be read or written
+    int failures = 0; // files or folders that could not be read or written
     std::string firstFailure; // the first of them and why (Windows-1251)
     // Folders nested deeper than a book may hold groups: not made as groups,
     // their links went into the deepest group allowed.
     int foldersMerged = 0;
-    int filesTooLarge = 0;    // shortcut files larger than kMaxShortcutFile, skipped
+    int filesTooLarge = 0; // shortcut files larger than kMaxShortcutFile, skipped
     std::string firstTooLarge; // the path of the first of them (Windows-1251)
 };
 

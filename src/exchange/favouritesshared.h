@@ -44,10 +44,7 @@ public:
                 keys_.insert(Key(r.heading, UrlOf(r)));
     }
 
-    bool Contains(const std::string& title, const std::string& url) const
-    {
-        return keys_.count(Key(title, url)) != 0;
-    }
+    bool Contains(const std::string& title, const std::string& url) const { return keys_.count(Key(title, url)) != 0; }
 
     BookRecord& Add(CCorvaneDoc& doc, const std::string& title, const std::string& url)
     {
@@ -94,8 +91,7 @@ public:
     // The first child of parent named `name` (case ignored), or a new last
     // child of that name; parent itself when the book cannot hold a group
     // that deep (the folder is then merged into it and counted in `merged`).
-    BookGroup& FindOrCreate(CCorvaneDoc& doc, BookGroup& parent, const std::string& name, int& created,
-                            int& merged)
+    BookGroup& FindOrCreate(CCorvaneDoc& doc, BookGroup& parent, const std::string& name, int& created, int& merged)
     {
         auto [known, isNew] = byParent_.try_emplace(&parent);
         Children& of = known->second;

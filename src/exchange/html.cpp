@@ -26,8 +26,7 @@ constexpr std::string_view kTableHeadUtf8 =
 constexpr std::string_view kRow1[2] = {
     "  <tr> \r\n    <td width=\"5%\" align=\"center\" valign=\"middle\" bgcolor=\"#dddddd\">", "</td>\r\n"};
 constexpr std::string_view kRow2[2] = {
-    "  <tr> \r\n<td rowspan=\"2\" width=\"5%\" align=\"center\" valign=\"middle\" bgcolor=\"#dddddd\">",
-    "</td>\r\n"};
+    "  <tr> \r\n<td rowspan=\"2\" width=\"5%\" align=\"center\" valign=\"middle\" bgcolor=\"#dddddd\">", "</td>\r\n"};
 constexpr std::string_view kRow3[2] = {
     "  <tr> \r\n    <td rowspan=\"3\" width=\"5%\" align=\"center\" valign=\"middle\" bgcolor=\"#dddddd\">",
     "</td>\r\n"};
@@ -40,24 +39,18 @@ constexpr std::string_view kCellClose = "</p>\r\n    </td>\r\n";
 constexpr std::string_view kLinkRow = "</tr>\r\n  <tr> \r\n    <td colspan=\"3\"> \r\n      <p><a href=\"";
 constexpr std::string_view kLinkMiddle = "\" target=\"_blank\">";
 constexpr std::string_view kLinkRowEnd = "</a></p>\r\n    </td>\r\n  </tr>\r\n";
-constexpr std::string_view kPageEndUtf8[3] = {
-    "</table>\r\n\r\n<div align=\"center\"><a href=\"mailto:",
-    "?subject=Tessaly2\"><font color=\"#C0C0C0\">Отправить письмо на ",
-    "</font></a> </div>\r\n</body>\r\n</html>"};
+constexpr std::string_view kPageEndUtf8[3] = {"</table>\r\n\r\n<div align=\"center\"><a href=\"mailto:",
+                                              "?subject=Tessaly2\"><font color=\"#C0C0C0\">Отправить письмо на ",
+                                              "</font></a> </div>\r\n</body>\r\n</html>"};
 constexpr std::string_view kSupportAddress = "support@corvane.example";
 
 // Labels of the detailed block, by additional value.
 constexpr std::string_view kLabelUtf8[ExtraCount] = {
     "<b>Отчество:</b>&nbsp;",
     "<b>Мобильный:</b>&nbsp;", // "<b>Факс:</b>&nbsp;" for kinds other than persons
-    "<b>ICQ UIN:</b>&nbsp;",
-    "<b>Internet:</b>&nbsp;<a href=\"",
-    "<b>E-Mail:</b>&nbsp;<a href=\"mailto:",
-    "<b>Пейджер:</b>&nbsp;",
-    "<b>Раб. адрес:</b>&nbsp;",
-    "<b>Дом. адрес:</b>&nbsp;",
-    "<b>День рождения:</b>&nbsp;",
-    "<b>Раб. телефон:</b>&nbsp;",
+    "<b>ICQ UIN:</b>&nbsp;",       "<b>Internet:</b>&nbsp;<a href=\"", "<b>E-Mail:</b>&nbsp;<a href=\"mailto:",
+    "<b>Пейджер:</b>&nbsp;",       "<b>Раб. адрес:</b>&nbsp;",         "<b>Дом. адрес:</b>&nbsp;",
+    "<b>День рождения:</b>&nbsp;", "<b>Раб. телефон:</b>&nbsp;",
 };
 constexpr std::string_view kFaxLabelUtf8 = "<b>Факс:</b>&nbsp;";
 
@@ -109,7 +102,10 @@ void AppendWithBreaks(std::string& out, std::string_view text)
     }
 }
 
-void AppendNumber(std::string& out, size_t n) { out += std::to_string(n); }
+void AppendNumber(std::string& out, size_t n)
+{
+    out += std::to_string(n);
+}
 
 void AppendCell(std::string& out, const std::string& value)
 {
@@ -214,8 +210,7 @@ void AppendRecord(std::string& out, const BookRecord& r, size_t number, bool all
 std::string FormatCreated(const SystemTime& t)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%02u:%02u:%02u %02u/%02u/%04u", t.hour, t.minute, t.second, t.day, t.month,
-                  t.year);
+    std::snprintf(buf, sizeof buf, "%02u:%02u:%02u %02u/%02u/%04u", t.hour, t.minute, t.second, t.day, t.month, t.year);
     return buf + T().yearSuffix;
 }
 
@@ -328,8 +323,10 @@ std::string AddDefaultExtension(const std::string& path, std::string_view ext)
     return out;
 }
 
-std::string ConvertFileName(const std::string& path, bool rtf) { return AddDefaultExtension(path, rtf ? "rtf" : "htm"); }
-
+std::string ConvertFileName(const std::string& path, bool rtf)
+{
+    return AddDefaultExtension(path, rtf ? "rtf" : "htm");
+}
 
 bool WriteOutputFile(const std::string& path, const std::string& data, std::string& message)
 {

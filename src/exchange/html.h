@@ -16,18 +16,18 @@ namespace corvane {
 
 enum class ConvertStatus {
     Ok,
-    RootGroup,   // the root group cannot be converted
+    RootGroup, // the root group cannot be converted
     WriteFailed, // the output file could not be created or written
 };
 
 // The message is for the user (Windows-1251); empty when Ok.
 struct ConvertResult : Outcome<ConvertStatus> {
     size_t records = 0; // records written to the page
-    size_t bytes = 0;   // size of the file written
+    size_t bytes = 0; // size of the file written
 };
 
 struct HtmlOptions {
-    std::string title;     // page title (Windows-1251)
+    std::string title; // page title (Windows-1251)
     bool allFields = true; // detailed form: every non-empty additional value
 };
 

@@ -31,7 +31,7 @@ constexpr size_t kNameMax = 255; // bytes in one file name
 struct PendingFolder {
     fs::path path;
     BookGroup* parent = nullptr; // nullptr for the top folder
-    BookGroup* group = nullptr;  // the top folder's group
+    BookGroup* group = nullptr; // the top folder's group
 };
 
 // One folder: its shortcut files become links of `group`; its subfolders,

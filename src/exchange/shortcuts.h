@@ -50,7 +50,6 @@ FavouritesResult ImportFolderIntoGroup(CCorvaneDoc& doc, BookGroup& group, const
 // neither followed nor replaced by folders.
 FavouritesResult ExportFavouritesFolder(const CCorvaneDoc& doc, const std::string& folder,
                                         const StatusText& status = {});
-FavouritesResult ExportGroupToFolder(const BookGroup& group, const std::string& folder,
-                                     const StatusText& status = {});
+FavouritesResult ExportGroupToFolder(const BookGroup& group, const std::string& folder, const StatusText& status = {});
 
 } // namespace corvane

@@ -100,7 +100,6 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-
 } // namespace
 
 std::string ZipResultText(int result)
@@ -125,7 +124,10 @@ bool ZipStoresUncompressed(const std::string& entryName)
     return false;
 }
 
-ZipWriter::~ZipWriter() { Abort(); }
+ZipWriter::~ZipWriter()
+{
+    Abort();
+}
 
 ZipOutcome ZipWriter::Create(const std::string& path)
 {
@@ -191,7 +193,10 @@ ZipOutcome ZipWriter::Add(const std::string& entryName, const std::string& sourc
     return ResultOf(AddEntry(entryName, sourcePath));
 }
 
-ZipOutcome ZipWriter::Close() { return ResultOf(Finish()); }
+ZipOutcome ZipWriter::Close()
+{
+    return ResultOf(Finish());
+}
 
 int ZipWriter::AddEntry(const std::string& entryName, const std::string& sourcePath)
 {
@@ -290,7 +295,8 @@ int ZipWriter::AddEntry(const std::string& entryName, const std::string& sourceP
     for (bool end = false; !end;) {
         const long n = in.Read(reinterpret_cast<char*>(input.data()), input.size());
         if (n < 0) {
-            return Fail(ZipReadError, ZipResultText(ZipReadError) + " \"" + SystemTextToCp1251(sourcePath) + "\"", errno);
+            return Fail(ZipReadError, ZipResultText(ZipReadError) + " \"" + SystemTextToCp1251(sourcePath) + "\"",
+                        errno);
         }
         end = n == 0;
         if (first && n >= 2) {

@@ -18,12 +18,12 @@ namespace corvane {
 // Results of adding and closing; 0 is success.
 enum ZipResult : int {
     ZipOk = 0,
-    ZipNoSource = 1,  // the source cannot be opened or is not a regular file
+    ZipNoSource = 1, // the source cannot be opened or is not a regular file
     ZipReadError = 2, // reading the source failed
     ZipWriteError = 3, // writing the archive failed
     ZipDeflateError = 4,
-    ZipTooLarge = 5,  // beyond what an archive without ZIP64 can hold
-    ZipBadCall = 6,   // no archive open, an empty name, or an earlier failure
+    ZipTooLarge = 5, // beyond what an archive without ZIP64 can hold
+    ZipBadCall = 6, // no archive open, an empty name, or an earlier failure
 };
 
 // A result with its text for the user (Windows-1251).

@@ -28,12 +28,12 @@ GroupCounts CountGroupContents(const BookGroup& group);
 GroupProperties ReadBookProperties(const CCorvaneDoc& doc);
 
 struct RecordProperties {
-    std::string caption;  // "Свойства записи в группе "<group>""
-    std::string type;     // "Человек", "Организация", "Заметка" or "Ссылка"
-    std::string group;    // the group's name
-    std::string created;  // date texts ("5 Марта 2005 г., 14:20:05")
+    std::string caption; // "Свойства записи в группе "<group>""
+    std::string type; // "Человек", "Организация", "Заметка" or "Ссылка"
+    std::string group; // the group's name
+    std::string created; // date texts ("5 Марта 2005 г., 14:20:05")
     std::string modified;
-    int icon = 0;         // the kind's icon in the records list's image list
+    int icon = 0; // the kind's icon in the records list's image list
 };
 RecordProperties ReadRecordProperties(const BookGroup& group, const BookRecord& record);
 

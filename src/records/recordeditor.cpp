@@ -11,13 +11,19 @@ namespace {
 
 constexpr int32_t kFirstRow = 99999; // "select the first row" for the records list
 
-size_t F(EditorField f) { return static_cast<size_t>(f); }
-size_t B(EditorButton b) { return static_cast<size_t>(b); }
+size_t F(EditorField f)
+{
+    return static_cast<size_t>(f);
+}
+size_t B(EditorButton b)
+{
+    return static_cast<size_t>(b);
+}
 
 // The field of each additional value, in stored order.
 constexpr EditorField kExtraFields[ExtraCount] = {
-    EditorField::MiddleName, EditorField::Mobile,      EditorField::Icq,         EditorField::Internet,
-    EditorField::Email,      EditorField::Pager,       EditorField::WorkAddress, EditorField::HomeAddress,
+    EditorField::MiddleName, EditorField::Mobile,    EditorField::Icq,         EditorField::Internet,
+    EditorField::Email,      EditorField::Pager,     EditorField::WorkAddress, EditorField::HomeAddress,
     EditorField::Birthday,   EditorField::WorkPhone,
 };
 
@@ -90,7 +96,7 @@ CapitalResult AutoCapital(EditorField field, RecordKind kind, const std::string&
 {
     CapitalResult r;
     const bool applies = field == EditorField::Heading || field == EditorField::MiddleName
-        || (field == EditorField::Name && kind == RecordKind::Person);
+                         || (field == EditorField::Name && kind == RecordKind::Person);
     if (!applies || text.empty())
         return r;
     const char upper = UpperChar(text[0]);
@@ -108,7 +114,10 @@ std::string NoteSubject(const SystemTime& now)
     return Cp("Добавлено: ") + FormatDateText(now, DayForm::LeadingZero);
 }
 
-std::string BadMailAddressText() { return Cp("Неверный почтовый адрес: должно быть user@example.com"); }
+std::string BadMailAddressText()
+{
+    return Cp("Неверный почтовый адрес: должно быть user@example.com");
+}
 
 int FirstLive(const std::vector<BookRecord>& records)
 {
@@ -156,8 +165,8 @@ bool AnyLive(const std::vector<BookRecord>& records)
 RecordEditor::RecordEditor(CCorvaneDoc& doc, BookGroup& group, int index, int mode) : doc_(doc), group_(group)
 {
     const auto& records = group_.records;
-    const bool usable = index >= 0 && static_cast<size_t>(index) < records.size()
-        && records[static_cast<size_t>(index)].IsLive();
+    const bool usable =
+        index >= 0 && static_cast<size_t>(index) < records.size() && records[static_cast<size_t>(index)].IsLive();
     Show(usable ? index : FirstLive(records));
     if (mode == static_cast<int>(RecordKind::Person) || mode == static_cast<int>(RecordKind::Company)
         || mode == static_cast<int>(RecordKind::Note) || mode == static_cast<int>(RecordKind::Link))
@@ -167,7 +176,7 @@ RecordEditor::RecordEditor(CCorvaneDoc& doc, BookGroup& group, int index, int mo
 bool RecordEditor::HasCurrentRecord() const
 {
     return !view_.empty && index_ >= 0 && static_cast<size_t>(index_) < group_.records.size()
-        && group_.records[static_cast<size_t>(index_)].IsLive();
+           && group_.records[static_cast<size_t>(index_)].IsLive();
 }
 
 void RecordEditor::Store(const EditorTexts& typed)
@@ -325,8 +334,8 @@ void RecordEditor::Show(int index)
         v.nameCaption = Cp("Адрес:");
         v.headingCaption = Cp("Организация:");
         v.mobileCaption = Cp("Факс:");
-        enable({EditorField::Heading, EditorField::Name, EditorField::Phone, EditorField::Info,
-                EditorField::Mobile, EditorField::Email, EditorField::Internet, EditorField::Icq},
+        enable({EditorField::Heading, EditorField::Name, EditorField::Phone, EditorField::Info, EditorField::Mobile,
+                EditorField::Email, EditorField::Internet, EditorField::Icq},
                {EditorButton::Dial, EditorButton::Mail, EditorButton::Web, EditorButton::Icq});
         kindCaption = " (организация)";
         break;

@@ -27,7 +27,7 @@ constexpr const char* kRecordEditorHelpTopic = "edititem.htm";
 // The fourteen edit fields of the dialog.
 enum class EditorField : int {
     Heading = 0, // "Фамилия" / "Организация" / "Тема" / "Название"
-    Name,        // "Имя" / "Адрес"
+    Name, // "Имя" / "Адрес"
     Phone,
     Info,
     MiddleName,
@@ -71,18 +71,18 @@ bool IsEmptyRecord(const BookRecord& record);
 
 // What the dialog shows for the current record.
 struct EditorView {
-    bool empty = true;          // no live record: only adding and closing work
-    int index = -1;             // current position in the group's record array
+    bool empty = true; // no live record: only adding and closing work
+    int index = -1; // current position in the group's record array
     RecordKind kind = RecordKind::Person;
-    std::string windowCaption;  // "Управление записями (человек)..."
-    std::string status;         // the status bar text
-    EditorTexts texts;          // what to put into the fields
+    std::string windowCaption; // "Управление записями (человек)..."
+    std::string status; // the status bar text
+    EditorTexts texts; // what to put into the fields
 
     // Captions of the labels that change with the kind.
     std::string headingCaption; // "Фамилия:", "Организация:", "Тема:", "Название:"
-    std::string nameCaption;    // "Имя:", "Адрес:"; "Информация:" for a note
-    std::string mobileCaption;  // "Мобильный:", "Факс:"
-    std::string infoCaption;    // "Информация:"
+    std::string nameCaption; // "Имя:", "Адрес:"; "Информация:" for a note
+    std::string mobileCaption; // "Мобильный:", "Факс:"
+    std::string infoCaption; // "Информация:"
 
     // A note shows only the heading row and the information field, which
     // then starts on the row of "Имя:".
@@ -104,9 +104,9 @@ struct EditorView {
 // The automatic capital letter: the field's text after a change, when the
 // rule rewrites it.
 struct CapitalResult {
-    bool changed = false;     // the dialog rewrites the field with `text`
+    bool changed = false; // the dialog rewrites the field with `text`
     std::string text;
-    bool caretAtEnd = false;  // the field holds one character: put the caret after it
+    bool caretAtEnd = false; // the field holds one character: put the caret after it
 };
 
 // The rule itself: "Фамилия" of any kind, "Имя" of a person and "Отчество"
@@ -120,9 +120,9 @@ std::string NoteSubject(const SystemTime& now);
 std::string BadMailAddressText();
 
 // Live-record navigation over a record array (deleted records are skipped).
-int FirstLive(const std::vector<BookRecord>& records);        // 0 when none
-int LastLive(const std::vector<BookRecord>& records);         // count - 1 when none
-int NextLive(const std::vector<BookRecord>& records, int i);     // i when none
+int FirstLive(const std::vector<BookRecord>& records); // 0 when none
+int LastLive(const std::vector<BookRecord>& records); // count - 1 when none
+int NextLive(const std::vector<BookRecord>& records, int i); // i when none
 int PreviousLive(const std::vector<BookRecord>& records, int i); // i when none
 bool AnyLive(const std::vector<BookRecord>& records);
 

@@ -104,12 +104,9 @@ private:
     static bool Regular(const SystemTime& t)
     {
         return t.year >= 1900 && t.month >= 1 && t.month <= 12 && t.day >= 1
-            && t.day <= RealMonthLength(t.year, t.month) && t.hour <= 23 && t.minute <= 59 && t.second <= 59;
+               && t.day <= RealMonthLength(t.year, t.month) && t.hour <= 23 && t.minute <= 59 && t.second <= 59;
     }
-    static uint32_t DayKey(const SystemTime& t)
-    {
-        return (uint32_t {t.year} << 9) | (uint32_t {t.month} << 5) | t.day;
-    }
+    static uint32_t DayKey(const SystemTime& t) { return (uint32_t {t.year} << 9) | (uint32_t {t.month} << 5) | t.day; }
 
     std::unordered_map<uint32_t, Day> perDay_;
 };
@@ -328,8 +325,8 @@ PasteResult PasteRecords(CCorvaneDoc& doc, BookGroup& target, const RecordClipbo
 
 // ---- Dragging ------------------------------------------------------------------
 
-size_t DropRecords(CCorvaneDoc& sourceDoc, BookGroup& source, const RecordSelection& selection,
-                   CCorvaneDoc& targetDoc, BookGroup& target, DropEffect effect)
+size_t DropRecords(CCorvaneDoc& sourceDoc, BookGroup& source, const RecordSelection& selection, CCorvaneDoc& targetDoc,
+                   BookGroup& target, DropEffect effect)
 {
     if ((effect != DropEffect::Copy && effect != DropEffect::Move)
         || RecordDropEffect(source, &target, false) == DropEffect::None)

@@ -24,8 +24,8 @@ using RecordSelection = std::vector<size_t>;
 enum class RecordSortKey : int32_t {
     Created = 0, // creation time; a year below 1900 counts as the oldest
     Surname = 1, // heading, then name (bytes, case-sensitive)
-    Name = 2,    // name, then heading
-    Kind = 3,    // record kind, then heading
+    Name = 2, // name, then heading
+    Kind = 3, // record kind, then heading
 };
 
 enum class SortDirection : int32_t {
@@ -57,7 +57,7 @@ bool SortGroupRecords(CCorvaneDoc& doc, BookGroup& group, RecordSortKey key, Sor
 std::string DeleteRecordsQuestion(size_t selectedCount, bool remNote, bool remMulti, bool listHasFocus);
 
 struct DeleteRecordsResult {
-    size_t deleted = 0;       // records marked deleted
+    size_t deleted = 0; // records marked deleted
     size_t copiedToTrash = 0; // copies appended to the trash group
     bool trashCreated = false;
 };
@@ -105,8 +105,8 @@ PasteResult PasteRecords(CCorvaneDoc& doc, BookGroup& target, const RecordClipbo
 // the number of records copied. Nothing happens on a target that takes no
 // records (the source group, the root, an RTF group) or with an effect other
 // than Copy and Move.
-size_t DropRecords(CCorvaneDoc& sourceDoc, BookGroup& source, const RecordSelection& selection,
-                   CCorvaneDoc& targetDoc, BookGroup& target, DropEffect effect);
+size_t DropRecords(CCorvaneDoc& sourceDoc, BookGroup& source, const RecordSelection& selection, CCorvaneDoc& targetDoc,
+                   BookGroup& target, DropEffect effect);
 
 // ---- Look of a row -----------------------------------------------------------
 

@@ -20,9 +20,9 @@ struct EntryName {
     const char* alias;
 };
 constexpr EntryName kEntries[kSearchEntryCount] = {
-    {"Человек", "person"},         {"Организация", "company"}, {"Заметка", "note"},
-    {"Ссылка", "link"},            {"Файл", "file"},           {"Событие", "event"},
-    {"Группа", "group"},           {"Группа RTF", "rtf"},      {"Корневая группа", "root"},
+    {"Человек", "person"}, {"Организация", "company"}, {"Заметка", "note"},
+    {"Ссылка", "link"},    {"Файл", "file"},           {"Событие", "event"},
+    {"Группа", "group"},   {"Группа RTF", "rtf"},      {"Корневая группа", "root"},
     {"Корзина", "trash"},
 };
 
@@ -93,8 +93,8 @@ public:
             if (!options_.filter.Passes(type))
                 return;
             const SearchEntry own = g.type == GroupType::RtfNote ? SearchEntry::RtfGroup
-                : g.type == GroupType::Root                      ? SearchEntry::RootGroup
-                : g.type == GroupType::Trash                     ? SearchEntry::Trash
+                                    : g.type == GroupType::Root  ? SearchEntry::RootGroup
+                                    : g.type == GroupType::Trash ? SearchEntry::Trash
                                                                  : SearchEntry::None;
             if (own != SearchEntry::None) {
                 if (!options_.filter.Passes(own))
@@ -111,7 +111,7 @@ private:
     bool Hit(const BookRecord& r) const
     {
         return matcher_.In(r.heading) || matcher_.In(r.name) || matcher_.In(r.phone) || matcher_.In(r.info)
-            || (options_.allFields && matcher_.In(r.extra));
+               || (options_.allFields && matcher_.In(r.extra));
     }
 
     void Add(const BookGroup& g, int32_t key, SearchEntry type, bool isGroup, const std::string& text)
@@ -147,8 +147,7 @@ const std::string& SearchEntryText(SearchEntry entry)
 bool ParseSearchEntry(std::string_view text, SearchEntry& entry)
 {
     for (int i = 0; i < kSearchEntryCount; ++i)
-        if (EqualsNoCase(text, kEntries[i].alias)
-            || EqualsNoCase(text, EntryTexts()[static_cast<size_t>(i)])) {
+        if (EqualsNoCase(text, kEntries[i].alias) || EqualsNoCase(text, EntryTexts()[static_cast<size_t>(i)])) {
             entry = static_cast<SearchEntry>(i);
             return true;
         }
@@ -178,7 +177,7 @@ TextMatcher::TextMatcher(std::string_view needle, bool matchCase)
         needle_ += static_cast<char>(fold_[static_cast<unsigned char>(c)]);
     if (needle_.empty())
         return;
-    auto variants = [this](unsigned char target, unsigned char (&out)[2]) {
+    auto variants = [this](unsigned char target, unsigned char(&out)[2]) {
         int n = 0;
         for (int b = 0; b < 256; ++b)
             if (fold_[static_cast<size_t>(b)] == target) {
@@ -211,8 +210,7 @@ bool TextMatcher::Scalar(const unsigned char* h, size_t from, size_t n) const
     const auto first = static_cast<unsigned char>(needle_.front());
     const auto last = static_cast<unsigned char>(needle_.back());
     for (size_t i = from; i + m <= n; ++i)
-        if (fold_[h[i]] == first && fold_[h[i + m - 1]] == last
-            && Verify(reinterpret_cast<const char*>(h + i)))
+        if (fold_[h[i]] == first && fold_[h[i + m - 1]] == last && Verify(reinterpret_cast<const char*>(h + i)))
             return true;
     return false;
 }
@@ -277,8 +275,7 @@ void SearchResults::Sort(int column)
         };
         std::vector<Key> keys(n);
         for (size_t i = 0; i < n; ++i)
-            keys[i] = {FoldedBytes(rows[i].record, 0), FoldedBytes(rows[i].record, 8),
-                       static_cast<uint32_t>(i)};
+            keys[i] = {FoldedBytes(rows[i].record, 0), FoldedBytes(rows[i].record, 8), static_cast<uint32_t>(i)};
         std::stable_sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
             if (a.high != b.high)
                 return a.high < b.high;
@@ -299,8 +296,8 @@ void SearchResults::Sort(int column)
             rank.assign(paths.size(), 0);
             for (size_t k = 0; k < byText.size(); ++k)
                 rank[byText[k]] = k == 0 || CompareNoCase(paths[byText[k - 1]], paths[byText[k]]) != 0
-                    ? static_cast<uint32_t>(k)
-                    : rank[byText[k - 1]];
+                                      ? static_cast<uint32_t>(k)
+                                      : rank[byText[k - 1]];
         } else {
             const auto& texts = EntryTexts();
             rank.assign(texts.size(), 0);
@@ -315,8 +312,7 @@ void SearchResults::Sort(int column)
             const int t = static_cast<int>(rows[r].type);
             return rank[(t >= 0 && t < kSearchEntryCount) ? static_cast<size_t>(t) : kSearchEntryCount];
         };
-        std::stable_sort(order.begin(), order.end(),
-                         [&](uint32_t a, uint32_t b) { return rankOf(a) < rankOf(b); });
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return rankOf(a) < rankOf(b); });
     }
     std::vector<SearchRow> sorted;
     sorted.reserve(n);
@@ -378,7 +374,10 @@ std::string SearchResultCaption(const std::string& text, size_t count)
     return Cp("Результат поиска записи \"") + text + Cp("\" - (Найдено: ") + std::to_string(count) + ")";
 }
 
-std::string SearchIdleCaption() { return Cp("Поиск записи..."); }
+std::string SearchIdleCaption()
+{
+    return Cp("Поиск записи...");
+}
 
 std::vector<SearchScopeEntry> SearchScopeList(const CCorvaneDoc& doc, BookGroup* callerGroup)
 {
@@ -387,8 +386,8 @@ std::vector<SearchScopeEntry> SearchScopeList(const CCorvaneDoc& doc, BookGroup*
         if (g)
             list.push_back({g, g->name, GroupImage(g->type)});
     };
-    for (SpecialSlot slot : {SpecialSlot::Trash, SpecialSlot::Family, SpecialSlot::Notes,
-                             SpecialSlot::Favourites, SpecialSlot::Archive})
+    for (SpecialSlot slot :
+         {SpecialSlot::Trash, SpecialSlot::Family, SpecialSlot::Notes, SpecialSlot::Favourites, SpecialSlot::Archive})
         add(doc.Slot(slot));
     add(doc.Root());
     if (callerGroup && ContainsGroup(doc, callerGroup))

@@ -24,15 +24,15 @@ constexpr const char* kSearchHelpTopic = "search.htm";
 // (its "Тип" text and icon).
 enum class SearchEntry : int {
     Person = 0, // "Человек"
-    Company,    // "Организация"
-    Note,       // "Заметка"
-    Link,       // "Ссылка"
-    File,       // "Файл": a link without an address
-    Event,      // "Событие"
-    Group,      // "Группа"
-    RtfGroup,   // "Группа RTF"
-    RootGroup,  // "Корневая группа"
-    Trash,      // "Корзина"
+    Company, // "Организация"
+    Note, // "Заметка"
+    Link, // "Ссылка"
+    File, // "Файл": a link without an address
+    Event, // "Событие"
+    Group, // "Группа"
+    RtfGroup, // "Группа RTF"
+    RootGroup, // "Корневая группа"
+    Trash, // "Корзина"
     Count,
     None = -1, // a record of an unknown kind: no type, no filter entry
 };
@@ -46,7 +46,7 @@ const std::string& SearchEntryText(SearchEntry entry);
 bool ParseSearchEntry(std::string_view text, SearchEntry& entry);
 
 struct SearchFilter {
-    bool enabled = false;  // "Включить"
+    bool enabled = false; // "Включить"
     bool inverted = false; // "Инверсия фильтра"
     std::array<bool, kSearchEntryCount> marked = {true, true, true, true, true, true, true, true, true, true};
 
@@ -57,7 +57,7 @@ struct SearchFilter {
 };
 
 struct SearchOptions {
-    std::string text;       // "Искать:" (Windows-1251)
+    std::string text; // "Искать:" (Windows-1251)
     bool allFields = false; // "Все поля": the ten additional values too
     bool matchCase = false; // "С учетом регистра"
     SearchFilter filter;
@@ -87,8 +87,8 @@ private:
 
 struct SearchRow {
     BookGroup* group = nullptr; // where the hit lies; for a group row the group itself
-    int32_t key = 0;            // the record's or the group's id
-    uint32_t path = 0;          // index of the group column's text in SearchResults::paths
+    int32_t key = 0; // the record's or the group's id
+    uint32_t path = 0; // index of the group column's text in SearchResults::paths
     SearchEntry type = SearchEntry::None;
     bool isGroup = false;
     std::string record; // the first column: heading or group name, at most 299 characters
@@ -134,7 +134,7 @@ std::string SearchIdleCaption();
 struct SearchScopeEntry {
     BookGroup* group = nullptr;
     std::string text; // the group's tree text
-    int image = 0;    // the group's tree image
+    int image = 0; // the group's tree image
 };
 std::vector<SearchScopeEntry> SearchScopeList(const CCorvaneDoc& doc, BookGroup* callerGroup = nullptr);
 

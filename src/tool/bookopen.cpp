@@ -72,8 +72,7 @@ int OpenBookForTool(const std::string& path, CCorvaneDoc& doc, const std::string
 std::string IsoTime(const SystemTime& t)
 {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute, t.second);
     return buf;
 }
 

@@ -17,13 +17,46 @@ namespace {
 
 class Json {
 public:
-    void Open(char c) { Sep(); out_ += c; first_ = true; }
-    void Close(char c) { out_ += c; first_ = false; }
-    void Key(const char* k) { Sep(); out_ += '"'; out_ += k; out_ += "\":"; first_ = true; }
-    void Str(const char* k, const std::string& v) { Key(k); Value(JsonString(v)); }
-    void Num(const char* k, long long v) { Key(k); Value(std::to_string(v)); }
-    void Bool(const char* k, bool v) { Key(k); Value(v ? "true" : "false"); }
-    void Value(const std::string& v) { Sep(); out_ += v; first_ = false; }
+    void Open(char c)
+    {
+        Sep();
+        out_ += c;
+        first_ = true;
+    }
+    void Close(char c)
+    {
+        out_ += c;
+        first_ = false;
+    }
+    void Key(const char* k)
+    {
+        Sep();
+        out_ += '"';
+        out_ += k;
+        out_ += "\":";
+        first_ = true;
+    }
+    void Str(const char* k, const std::string& v)
+    {
+        Key(k);
+        Value(JsonString(v));
+    }
+    void Num(const char* k, long long v)
+    {
+        Key(k);
+        Value(std::to_string(v));
+    }
+    void Bool(const char* k, bool v)
+    {
+        Key(k);
+        Value(v ? "true" : "false");
+    }
+    void Value(const std::string& v)
+    {
+        Sep();
+        out_ += v;
+        first_ = false;
+    }
     const std::string& Text() const { return out_; }
 
 private:
@@ -138,7 +171,10 @@ std::string DumpJson(const CCorvaneDoc& doc)
 
 // ---- readable text ---------------------------------------------------------
 
-std::string Indent(int depth) { return std::string(static_cast<size_t>(depth) * 2, ' '); }
+std::string Indent(int depth)
+{
+    return std::string(static_cast<size_t>(depth) * 2, ' ');
+}
 
 // Multi-line texts are shown with their continuation lines indented.
 std::string Block(const std::string& text, int depth)
@@ -162,14 +198,14 @@ void DumpGroup(const BookGroup& g, int depth)
         PrintLine(Indent(depth + 1) + "comment: " + Block(g.comment, depth + 1));
     if (!g.rtfText.empty())
         PrintLine(Indent(depth + 1) + "rtf: " + std::to_string(g.rtfText.size()) + " bytes");
-    static const char* extraNames[ExtraCount] = {"middle name", "mobile", "icq", "internet", "e-mail",
-                                                 "pager", "work address", "home address", "birthday",
-                                                 "work phone"};
+    static const char* extraNames[ExtraCount] = {"middle name", "mobile",    "icq",          "internet",
+                                                 "e-mail",      "pager",     "work address", "home address",
+                                                 "birthday",    "work phone"};
     for (const auto& r : g.records) {
         if (r.deleted)
             continue;
-        PrintLine(Indent(depth + 1) + "- " + RecordKindName(r.kind) + " #" + std::to_string(r.id) + ": "
-                  + r.heading + (r.name.empty() ? "" : ", " + r.name));
+        PrintLine(Indent(depth + 1) + "- " + RecordKindName(r.kind) + " #" + std::to_string(r.id) + ": " + r.heading
+                  + (r.name.empty() ? "" : ", " + r.name));
         if (!r.phone.empty())
             PrintLine(Indent(depth + 2) + "phone: " + r.phone);
         const auto extra = SplitExtra(r.extra);
@@ -188,8 +224,8 @@ void DumpGroup(const BookGroup& g, int depth)
 void DumpText(const CCorvaneDoc& doc)
 {
     PrintLine("book: " + doc.Title());
-    PrintLine("  version " + std::to_string(doc.version) + ", author: " + doc.author
-              + ", company: " + doc.company + (doc.password.empty() ? "" : ", protected"));
+    PrintLine("  version " + std::to_string(doc.version) + ", author: " + doc.author + ", company: " + doc.company
+              + (doc.password.empty() ? "" : ", protected"));
     if (!doc.comment.empty())
         PrintLine("  comment: " + Block(doc.comment, 1));
     for (const auto& c : doc.Root()->children)
@@ -317,7 +353,8 @@ int New(Args args)
     // An existing file (or a link, even a broken one) is only replaced when
     // asked for: it may well be a book full of records.
     if (!force && platform::NameTaken(args[0]))
-        return Error(Cp("Файл \"") + Arg(args[0]) + Cp("\" уже существует; чтобы заменить его новой книгой, укажите --force."));
+        return Error(Cp("Файл \"") + Arg(args[0])
+                     + Cp("\" уже существует; чтобы заменить его новой книгой, укажите --force."));
     CCorvaneDoc doc;
     doc.InitNewBook();
     doc.CreateDefaultGroups();
@@ -328,9 +365,12 @@ int New(Args args)
     return 0;
 }
 
-const bool registered = Register({"info", "info FILE", "print the header of a book", Info})
-    && Register({"dump", "dump FILE [--json] [--password P]", "print the whole book (groups, records, shortcuts, calendar)", Dump})
-    && Register({"check", "check FILE [--password P]", "load the whole book; exit 1 with the error when it fails", Check})
+const bool registered =
+    Register({"info", "info FILE", "print the header of a book", Info})
+    && Register({"dump", "dump FILE [--json] [--password P]",
+                 "print the whole book (groups, records, shortcuts, calendar)", Dump})
+    && Register(
+        {"check", "check FILE [--password P]", "load the whole book; exit 1 with the error when it fails", Check})
     && Register({"convert", "convert IN OUT [--version 1|2] [--password P] [--no-password | --new-password Q]",
                  "load IN and save it as OUT", Convert})
     && Register({"new", "new FILE [--password P] [--force]",

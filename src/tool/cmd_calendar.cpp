@@ -34,7 +34,8 @@ bool ParseDate(const std::string& text, SystemTime& date)
         || !ParseNumber(text.substr(8, 2), 1, 31, day))
         return false;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const int length = month == 2 ? (leap ? 29 : 28) : CalendarMonthLength(static_cast<int>(year), static_cast<int>(month));
+    const int length =
+        month == 2 ? (leap ? 29 : 28) : CalendarMonthLength(static_cast<int>(year), static_cast<int>(month));
     if (day > length)
         return false;
     date = MakeTime(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));

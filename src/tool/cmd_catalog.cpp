@@ -96,8 +96,7 @@ int Backup(Args args)
 
 const bool registered =
     Register({"catalog", "catalog FILE GROUP-PATH FOLDER [--ext LIST] [--descr LIST] [--password P]",
-              "read a folder tree into a group as a file catalogue (saves the book when anything was added)",
-              Catalog})
+              "read a folder tree into a group as a file catalogue (saves the book when anything was added)", Catalog})
     && Register({"backup", "backup FILE [--dir D] [--zip]",
                  "make a dated backup copy of a book (default folder: the data folder + Corvane2)", Backup});
 

@@ -226,10 +226,9 @@ int FavouritesExport(Args args)
 
 int BookmarksExport(Args args)
 {
-    return FavouritesCommand(std::move(args), "bookmarks-export", "FILE OUT", false,
-                             [](CCorvaneDoc& d, const std::string& p) {
-                                 return ExportBookmarks(d, BookmarksFileName(p));
-                             });
+    return FavouritesCommand(
+        std::move(args), "bookmarks-export", "FILE OUT", false,
+        [](CCorvaneDoc& d, const std::string& p) { return ExportBookmarks(d, BookmarksFileName(p)); });
 }
 
 int BookmarksImport(Args args)
@@ -248,15 +247,13 @@ const bool registered =
     && Register({"import-csv", "import-csv FILE GROUP-PATH IN [--fields LIST] [--password P]",
                  "append one person per line of a CSV file to a group and save the book", ImportCsv})
     && Register({"favourites-import", "favourites-import FILE FOLDER [--password P]",
-                 "read a folder tree of .url files into the favourites group and save the book",
-                 FavouritesImport})
+                 "read a folder tree of .url files into the favourites group and save the book", FavouritesImport})
     && Register({"favourites-export", "favourites-export FILE FOLDER [--password P]",
                  "write the favourites group as a folder tree of .url files", FavouritesExport})
     && Register({"bookmarks-export", "bookmarks-export FILE OUT [--password P]",
                  "write the favourites group as a bookmarks HTML file", BookmarksExport})
     && Register({"bookmarks-import", "bookmarks-import FILE IN [--password P]",
-                 "read a browser's bookmarks HTML file into the favourites group and save the book",
-                 BookmarksImport});
+                 "read a browser's bookmarks HTML file into the favourites group and save the book", BookmarksImport});
 
 } // namespace
 } // namespace corvane::tool

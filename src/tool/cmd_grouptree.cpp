@@ -45,8 +45,9 @@ int ExportGroupCommand(Args args)
     return 0;
 }
 
-const bool registered = Register({"export-group", "export-group FILE GROUP-PATH OUT [--password P]",
-                                  "write one group (path like A/B) with its subtree as a new book", ExportGroupCommand});
+const bool registered =
+    Register({"export-group", "export-group FILE GROUP-PATH OUT [--password P]",
+              "write one group (path like A/B) with its subtree as a new book", ExportGroupCommand});
 
 } // namespace
 } // namespace corvane::tool

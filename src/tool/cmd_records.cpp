@@ -164,13 +164,12 @@ int PropertiesCommand(Args args)
     return 0;
 }
 
-const bool registered
-    = Register({"search",
-                "search BOOK TEXT [--group PATH] [--all-fields] [--case] [--filter LIST] [--invert] "
-                "[--sort 0|1|2] [--password P]",
-                "find records and groups; one JSON object a line", SearchCommand})
-    && Register({"properties", "properties BOOK [GROUP-PATH] [--password P]",
-                 "print what the properties pages show, as one JSON object", PropertiesCommand});
+const bool registered = Register({"search",
+                                  "search BOOK TEXT [--group PATH] [--all-fields] [--case] [--filter LIST] [--invert] "
+                                  "[--sort 0|1|2] [--password P]",
+                                  "find records and groups; one JSON object a line", SearchCommand})
+                        && Register({"properties", "properties BOOK [GROUP-PATH] [--password P]",
+                                     "print what the properties pages show, as one JSON object", PropertiesCommand});
 
 } // namespace
 } // namespace corvane::tool

@@ -11,7 +11,7 @@ using Args = std::vector<std::string>;
 
 struct Command {
     const char* name;
-    const char* usage;   // shown by --help
+    const char* usage; // shown by --help
     const char* summary; // one line
     std::function<int(const Args&)> run;
 };

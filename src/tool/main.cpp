@@ -87,7 +87,10 @@ bool TakeFlag(Args& args, const std::string& name)
     return true;
 }
 
-std::string Arg(const std::string& utf8) { return SystemTextToCp1251(utf8); }
+std::string Arg(const std::string& utf8)
+{
+    return SystemTextToCp1251(utf8);
+}
 
 } // namespace corvane::tool
 

@@ -103,9 +103,7 @@ std::unique_ptr<CCorvaneDoc> DocFor(const std::string& path)
 
 } // namespace
 
-SpyBookWindow::SpyBookWindow(const std::string& path) : CBookWindow(DocFor(path))
-{
-}
+SpyBookWindow::SpyBookWindow(const std::string& path) : CBookWindow(DocFor(path)) {}
 
 bool SpyBookWindow::OnCommand(int id)
 {

@@ -42,7 +42,10 @@ namespace {
 
 using namespace corvane::app;
 
-std::string U(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
+std::string U(const std::string& cp1251)
+{
+    return Cp1251ToUtf8(cp1251);
+}
 
 class BookWindowTest : public ::testing::Test {
 protected:
@@ -196,12 +199,8 @@ TEST_F(BookWindowTest, SaveQuestionFollowsAskToSaveAndWhetherTheBookHasAFile)
 TEST_F(BookWindowTest, ProposedFileNameAddsTheExtensionOnce)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Новая книга", "Новая книга.cvb"},
-        {"records.cvb", "records.cvb"},
-        {"Записи.CVB", "Записи.CVB"},
-        {"a.cvb.bak", "a.cvb.bak.cvb"},
-        {"Дом: работа", "Дом.cvb"},
-        {"", "БезИмени.cvb"},
+        {"Новая книга", "Новая книга.cvb"}, {"records.cvb", "records.cvb"}, {"Записи.CVB", "Записи.CVB"},
+        {"a.cvb.bak", "a.cvb.bak.cvb"},     {"Дом: работа", "Дом.cvb"},     {"", "БезИмени.cvb"},
     };
     for (const auto& [title, proposed] : cases) {
         CCorvaneDoc doc;
@@ -490,9 +489,7 @@ TEST_F(BookWindowTest, ListShowsColumnsColoursAndPreviewsOfTheFixture)
     EXPECT_EQ(Headings(f), (std::vector<std::string> {"АО Ромашка", "Заметка", "Иванов", "Сайт"}));
 
     const int person = 2, note = 1;
-    auto cell = [&](int row, int column) {
-        return m->index(row, m->ColumnOf(column)).data().toString().toStdString();
-    };
+    auto cell = [&](int row, int column) { return m->index(row, m->ColumnOf(column)).data().toString().toStdString(); };
     EXPECT_EQ(cell(person, ColMiddleName), "Сергеевич");
     EXPECT_EQ(cell(person, ColEmail), "petr@example.ru");
     EXPECT_EQ(cell(person, ColCreated), "05.03.24 09:07");
@@ -500,8 +497,7 @@ TEST_F(BookWindowTest, ListShowsColumnsColoursAndPreviewsOfTheFixture)
     EXPECT_EQ(m->index(note, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0x56, 0x34, 0x12));
     EXPECT_EQ(m->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(204, 253, 208));
     EXPECT_FALSE(m->index(person, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
-    EXPECT_EQ(m->index(note, 0).data(PreviewRole).toString().toStdString(),
-              "one\ntwo\nthree" + std::string(26, '.'));
+    EXPECT_EQ(m->index(note, 0).data(PreviewRole).toString().toStdString(), "one\ntwo\nthree" + std::string(26, '.'));
     // Three lines of preview make the row taller than a row without one.
     EXPECT_GT(m->PreviewHeight(note), m->PreviewHeight(person) + 20);
 
@@ -1040,10 +1036,9 @@ TEST_F(BookWindowTest, NavigationLinksFollowTheGroup)
     const NavGroups trash = NavigationLinks(*doc, *doc->Slot(SpecialSlot::Trash));
     EXPECT_EQ(commands(trash.tasks)[1], ID_EMPTY_TRASH);
     const NavGroups people = NavigationLinks(*doc, *Find(*doc, "Люди"));
-    EXPECT_EQ(commands(people.tasks),
-              (std::vector<int> {ID_FILE_SAVE_AS, ID_FILTER_EXPORT_HTML, ID_EXPORT_GROUP, ID_FILE_PRINT,
-                                 ID_FILE_CATALOGUE, ID_RECORDS, ID_CALENDAR, ID_TODAY, ID_SEARCH_IN_GROUP,
-                                 ID_GROUP_PROPERTIES}));
+    EXPECT_EQ(commands(people.tasks), (std::vector<int> {ID_FILE_SAVE_AS, ID_FILTER_EXPORT_HTML, ID_EXPORT_GROUP,
+                                                         ID_FILE_PRINT, ID_FILE_CATALOGUE, ID_RECORDS, ID_CALENDAR,
+                                                         ID_TODAY, ID_SEARCH_IN_GROUP, ID_GROUP_PROPERTIES}));
     // Broken shortcuts are left out; the others keep their list position.
     doc->shortcuts.push_back({Cp("Первый"), 0, 0, 1, nullptr, {}, 0});
     doc->shortcuts.push_back({Cp("Второй"), 0, 0, 0, doc->Root()->children[0].get(), {}, 0});
@@ -1067,8 +1062,9 @@ TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
     };
     // The group "Люди": the commands whose windows are not there yet are
     // disabled, and so are their links.
-    const std::set<std::string> disabled {"Преобразовать", "Печать", "Создать каталог", "Управление записями",
-                                          "Планировщик", "Задания на сегодня", "Поиск в группе", "Свойства"};
+    const std::set<std::string> disabled {"Преобразовать",       "Печать",      "Создать каталог",
+                                          "Управление записями", "Планировщик", "Задания на сегодня",
+                                          "Поиск в группе",      "Свойства"};
     const auto& tasks = panel->Groups()[0].links;
     ASSERT_EQ(tasks.size(), 10u);
     for (size_t i = 0; i < tasks.size(); ++i) {
@@ -1137,9 +1133,9 @@ TEST_F(BookWindowTest, HeaderClicksSortThroughTheSortCommandsWithArrowAndCheckMa
     const auto click = [&](int recordColumn) {
         const int section = model->ColumnOf(recordColumn);
         ASSERT_GE(section, 0);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                                 header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
         QApplication::processEvents();
     };
     const auto checked = [f](int id) {
@@ -1173,8 +1169,9 @@ TEST_F(BookWindowTest, HeaderClicksSortThroughTheSortCommandsWithArrowAndCheckMa
     f->OnCommand(ID_SORT_BY_NAME);
     EXPECT_EQ(header->sortIndicatorSection(), model->ColumnOf(ColName));
     QMenu menu;
-    f->FillMenu(menu, {ID_SORT_BY_DATE, ID_SORT_BY_TYPE, ID_SORT_BY_SURNAME, ID_SORT_BY_NAME, kSeparator,
-                       ID_SORT_ASCENDING, ID_SORT_DESCENDING},
+    f->FillMenu(menu,
+                {ID_SORT_BY_DATE, ID_SORT_BY_TYPE, ID_SORT_BY_SURNAME, ID_SORT_BY_NAME, kSeparator, ID_SORT_ASCENDING,
+                 ID_SORT_DESCENDING},
                 0);
     std::vector<std::pair<bool, bool>> marks;
     for (QAction* a : menu.actions())

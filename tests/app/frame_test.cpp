@@ -263,8 +263,8 @@ TEST_F(FrameTest, BarsWrapToNewRowsInsteadOfHidingTheirButtons)
     for (const int width : {1920, 1400, 1366, 1024, 800}) {
         Frame().resize(width, 700);
         ProcessEvents();
-        for (int id : {app::ID_VIEW_LINKS_BAR, app::ID_VIEW_CONTACT_BAR, app::ID_VIEW_FORMAT_BAR,
-                       app::ID_VIEW_SEARCH_BAR}) {
+        for (int id :
+             {app::ID_VIEW_LINKS_BAR, app::ID_VIEW_CONTACT_BAR, app::ID_VIEW_FORMAT_BAR, app::ID_VIEW_SEARCH_BAR}) {
             QToolBar* bar = Frame().ToolBar(id);
             // No button behind a chevron: the bar has its whole width.
             EXPECT_GE(bar->width(), bar->sizeHint().width()) << width << " " << id;
@@ -277,8 +277,8 @@ TEST_F(FrameTest, BarsWrapToNewRowsInsteadOfHidingTheirButtons)
     // have rows of their own (in between, the loop above saw every bar whole).
     const auto breaks = [this] {
         std::vector<bool> b;
-        for (int id : {app::ID_VIEW_LINKS_BAR, app::ID_VIEW_CONTACT_BAR, app::ID_VIEW_FORMAT_BAR,
-                       app::ID_VIEW_SEARCH_BAR})
+        for (int id :
+             {app::ID_VIEW_LINKS_BAR, app::ID_VIEW_CONTACT_BAR, app::ID_VIEW_FORMAT_BAR, app::ID_VIEW_SEARCH_BAR})
             b.push_back(Frame().toolBarBreak(Frame().ToolBar(id)));
         return b;
     };
@@ -351,8 +351,7 @@ TEST_F(FrameTest, TrayIconComesBackWhenTheTrayReturns)
     for (QAction* a : first->contextMenu()->actions())
         items << a->text();
     EXPECT_EQ(items, (QStringList {QString::fromUtf8("&Выход"), QString::fromUtf8("&Настройки..."),
-                                   QString::fromUtf8("&Поиск..."),
-                                   QString::fromUtf8("&О программе...")}));
+                                   QString::fromUtf8("&Поиск..."), QString::fromUtf8("&О программе...")}));
 
     QPointer<platform::CTrayIcon> guard(first);
     Frame().OnTrayWatchTick(); // still there: nothing happens

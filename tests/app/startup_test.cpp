@@ -77,8 +77,7 @@ TEST_F(StartupTest, FifoIsNeitherListedNorOpened)
     ASSERT_TRUE(Start(fifo));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(Cp1251ToUtf8(messages[0].text).find("канал (FIFO)"), std::string::npos)
-        << Cp1251ToUtf8(messages[0].text);
+    EXPECT_NE(Cp1251ToUtf8(messages[0].text).find("канал (FIFO)"), std::string::npos) << Cp1251ToUtf8(messages[0].text);
     EXPECT_NE(messages[0].text.find(fifo), std::string::npos);
     EXPECT_TRUE(Frame().BookWindows().empty());
 }

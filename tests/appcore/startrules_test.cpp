@@ -56,9 +56,9 @@ TEST(StartRules, BookFromCommandLine)
         {"\"/usr/bin/corvane\" /home/u/a.cvb", "/home/u/a.cvb"},
         {"corvane /home/u/a.cvb", "/home/u/a.cvb"},
         {"corvane \"/home/u/with \"quotes\".cvb\"", "/home/u/with quotes.cvb"},
-        {"\"/usr/bin/corvane\"", ""},     // nothing after the program
-        {"\"/usr/bin/corvane", ""},       // no closing quote
-        {"corvane", ""},                  // no blank
+        {"\"/usr/bin/corvane\"", ""}, // nothing after the program
+        {"\"/usr/bin/corvane", ""}, // no closing quote
+        {"corvane", ""}, // no blank
         {"", ""},
     };
     for (const auto& [line, book] : cases)

@@ -34,7 +34,9 @@ TEST(Archive, TextPrefixFormsByLength)
 TEST(Archive, ReadsTheSixtyFourBitAndUtf16Forms)
 {
     // 0xFF, 0xFFFF, 0xFFFFFFFF, then a 64-bit length of 3.
-    std::string big("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x03\x00\x00\x00\x00\x00\x00\x00" "abc", 18);
+    std::string big("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x03\x00\x00\x00\x00\x00\x00\x00"
+                    "abc",
+                    18);
     ArchiveReader r(big);
     EXPECT_EQ(r.Text(), "abc");
 
@@ -51,11 +53,15 @@ TEST(Archive, ReadsTheSixtyFourBitAndUtf16Forms)
     EXPECT_TRUE(u.AtEnd());
 
     // A UTF-16 length that runs past the data is a truncation, not a crash.
-    std::string cut("\xFF\xFE\xFF\x10" "ab", 6);
+    std::string cut("\xFF\xFE\xFF\x10"
+                    "ab",
+                    6);
     ArchiveReader c(cut);
     EXPECT_THROW(c.Text(), ArchiveError);
     // A UTF-16 marker inside a UTF-16 prefix is refused.
-    std::string twice("\xFF\xFE\xFF\xFF\xFE\xFF\x01" "ab", 9);
+    std::string twice("\xFF\xFE\xFF\xFF\xFE\xFF\x01"
+                      "ab",
+                      9);
     ArchiveReader t(twice);
     EXPECT_THROW(t.Text(), ArchiveError);
 }

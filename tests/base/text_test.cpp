@@ -20,11 +20,8 @@ TEST(Text, ConvertsKnownCharacters)
         const char* utf8;
         std::string cp1251;
     } cases[] = {
-        {"Ёж", "\xA8\xE6"},
-        {"АЯая", "\xC0\xDF\xE0\xFF"},
-        {"№ €", "\xB9 \x88"},
-        {"«ї»", "\xAB\xBF\xBB"},
-        {"plain", "plain"},
+        {"Ёж", "\xA8\xE6"},      {"АЯая", "\xC0\xDF\xE0\xFF"}, {"№ €", "\xB9 \x88"},
+        {"«ї»", "\xAB\xBF\xBB"}, {"plain", "plain"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;

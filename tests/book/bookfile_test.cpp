@@ -16,35 +16,33 @@ using corvane::test::TempDir;
 
 namespace {
 
-
 // Everything a save keeps, as one comparable text.
 std::string Describe(const CCorvaneDoc& doc)
 {
     std::string s = doc.author + "|" + doc.company + "|" + doc.comment + "|" + doc.password + "|"
-        + std::to_string(doc.nextId) + "|" + std::to_string(doc.selectedGroupId) + "|"
-        + std::to_string(doc.hasCalendar) + "\n";
+                    + std::to_string(doc.nextId) + "|" + std::to_string(doc.selectedGroupId) + "|"
+                    + std::to_string(doc.hasCalendar) + "\n";
     doc.ForEachGroup([&](BookGroup& g) {
         int depth = 0;
         for (auto* p = g.parent; p; p = p->parent)
             ++depth;
         s += std::string(static_cast<size_t>(depth), ' ') + "G" + std::to_string(static_cast<int>(g.type)) + " "
-            + g.name + "|" + g.comment + "|" + g.rtfText + "|" + std::to_string(g.id) + "|"
-            + std::to_string(g.reserved) + "|" + std::to_string(g.created.year) + "\n";
+             + g.name + "|" + g.comment + "|" + g.rtfText + "|" + std::to_string(g.id) + "|"
+             + std::to_string(g.reserved) + "|" + std::to_string(g.created.year) + "\n";
         for (const auto& r : g.records) {
             if (r.deleted)
                 continue;
-            s += "  R" + std::to_string(static_cast<int>(r.kind)) + " " + r.heading + "|" + r.name + "|" + r.phone
-                + "|" + r.info + "|" + r.extra + "|" + std::to_string(r.id) + "|" + std::to_string(r.created.second)
-                + "\n";
+            s += "  R" + std::to_string(static_cast<int>(r.kind)) + " " + r.heading + "|" + r.name + "|" + r.phone + "|"
+                 + r.info + "|" + r.extra + "|" + std::to_string(r.id) + "|" + std::to_string(r.created.second) + "\n";
         }
     });
     for (const auto& sc : doc.shortcuts)
-        s += "S " + sc.name + "|" + std::to_string(sc.targetId) + "|" + std::to_string(sc.deleted) + "|"
-            + sc.secondText + "|" + std::to_string(sc.firstValue) + "|" + std::to_string(sc.secondValue) + "\n";
+        s += "S " + sc.name + "|" + std::to_string(sc.targetId) + "|" + std::to_string(sc.deleted) + "|" + sc.secondText
+             + "|" + std::to_string(sc.firstValue) + "|" + std::to_string(sc.secondValue) + "\n";
     for (const auto& e : doc.calendar.entries)
-        s += "C " + e.name + "|" + e.description + "|" + std::to_string(e.recurrence) + "|"
-            + std::to_string(e.type) + "|" + std::to_string(e.weekday) + "|" + std::to_string(e.reminder) + "|"
-            + std::to_string(e.time.day) + "|" + std::to_string(e.deleted) + "\n";
+        s += "C " + e.name + "|" + e.description + "|" + std::to_string(e.recurrence) + "|" + std::to_string(e.type)
+             + "|" + std::to_string(e.weekday) + "|" + std::to_string(e.reminder) + "|" + std::to_string(e.time.day)
+             + "|" + std::to_string(e.deleted) + "\n";
     return s;
 }
 
@@ -120,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(AllForms, BookRoundTrip,
                          [](const auto& param) {
                              const RoundTripCase& c = param.param;
                              return "v" + std::to_string(c.version) + (*c.password ? "_password" : "_plain")
-                                 + (c.calendar ? "_calendar" : "") + (c.shortcuts ? "_shortcuts" : "");
+                                    + (c.calendar ? "_calendar" : "") + (c.shortcuts ? "_shortcuts" : "");
                          });
 
 // A book written byte by byte from the stored layout, not by our writer.
@@ -128,15 +126,17 @@ std::string HandWrittenBook()
 {
     std::string f;
     ArchiveWriter w(f);
-    w.Raw(std::string("\x03" "CVB", 4));
+    w.Raw(std::string("\x03"
+                      "CVB",
+                      4));
     w.U16(1);
     w.Text(Cp("Автор"));
     w.Text("");
     w.Text("note");
     w.Text(""); // no password
     w.U32(0);
-    w.I32(5);  // next id
-    w.I32(2);  // selected group id
+    w.I32(5); // next id
+    w.I32(2); // selected group id
     w.Time(MakeTime(2004, 2, 29, 23, 59, 58));
     w.Time(MakeTime(2005, 3, 6, 14, 20, 5));
     w.U32(3); // items: root + 2 groups
@@ -222,7 +222,10 @@ TEST(BookFile, PlainBookShowsItsTextsAndMarkersAsPlainBytes)
     CCorvaneDoc doc;
     test::FillSampleBook(doc);
     const std::string f = SerializeBook(doc);
-    for (const char* t : {"calendar", "shortcut_store", "\x03" "END", "+7 495 123-45-67"})
+    for (const char* t : {"calendar", "shortcut_store",
+                          "\x03"
+                          "END",
+                          "+7 495 123-45-67"})
         EXPECT_NE(f.find(t), std::string::npos) << t;
     EXPECT_NE(f.find(Cp("Иванова")), std::string::npos);
 
@@ -230,7 +233,9 @@ TEST(BookFile, PlainBookShowsItsTextsAndMarkersAsPlainBytes)
     const std::string g = SerializeBook(doc);
     EXPECT_EQ(g.find(Cp("Иванова")), std::string::npos);
     EXPECT_NE(g.find("calendar"), std::string::npos);
-    EXPECT_NE(g.find("\x03" "END"), std::string::npos);
+    EXPECT_NE(g.find("\x03"
+                     "END"),
+              std::string::npos);
     // One-letter password: one stored byte, protected = 1, every text keeps its length.
     BookHeader h;
     ASSERT_TRUE(ParseBookHeader(g, h));
@@ -283,8 +288,7 @@ TEST(BookFile, EveryTruncationFailsCleanlyAndLeavesTheDocumentAlone)
                 // A body that ends right after its groups (where the calendar
                 // block starts) or right after its calendar block (where the
                 // shortcut block starts) is a valid book.
-                if (version == 1
-                    && (f.compare(cut, 8, "calendar") == 0 || f.compare(cut, 14, "shortcut_store") == 0)) {
+                if (version == 1 && (f.compare(cut, 8, "calendar") == 0 || f.compare(cut, 14, "shortcut_store") == 0)) {
                     CCorvaneDoc scratch;
                     const BookResult r = LoadBookFromMemory(std::string_view(f).substr(0, cut), scratch);
                     EXPECT_TRUE(r) << "cut at " << cut << ": " << Cp1251ToUtf8(r.message());

@@ -19,11 +19,11 @@ using Bytes = std::vector<uint8_t>;
 // --- Independent reading of a stream ----------------------------------------
 
 struct Code {
-    size_t at = 0;       // output position where the code starts
+    size_t at = 0; // output position where the code starts
     bool match = false;
     uint8_t literal = 0;
-    uint32_t dist = 0;   // distance back (D + 3)
-    uint32_t len = 0;    // bytes copied (L + 3)
+    uint32_t dist = 0; // distance back (D + 3)
+    uint32_t len = 0; // bytes copied (L + 3)
 };
 
 struct Parsed {
@@ -31,7 +31,7 @@ struct Parsed {
     std::string signature;
     uint32_t length = 0;
     std::vector<Code> codes;
-    size_t codeBits = 0;   // bits of the codes, header excluded
+    size_t codeBits = 0; // bits of the codes, header excluded
     size_t paddingBits = 0;
     bool paddingZero = true;
 };
@@ -422,7 +422,7 @@ private:
 
     int add(uint32_t p)
     {
-        nodes_.push_back(Node{p, -1});
+        nodes_.push_back(Node {p, -1});
         return static_cast<int>(nodes_.size() - 1);
     }
 
@@ -581,18 +581,12 @@ TEST(CodecEncoder, StreamsFollowTheFormatRules)
         Bytes in;
     };
     const Case cases[] = {
-        {"run of one byte", Bytes(5000, 'z')},
-        {"short pattern", Repeat("abc", 10000)},
-        {"two-byte pattern", Repeat("xy", 3000)},
-        {"pattern 40", Repeat("abcd", 40)},
-        {"text 8193", RussianText(8193, 3)},
-        {"text 8194", RussianText(8194, 4)},
-        {"text 8195", RussianText(8195, 5)},
-        {"text 8196", RussianText(8196, 6)},
-        {"text 70000", RussianText(70000, 7)},
-        {"text 300000", RussianText(300000, 8)},
-        {"binary 8194", Binary(8194, 9)},
-        {"binary 70000", Binary(70000, 10)},
+        {"run of one byte", Bytes(5000, 'z')},    {"short pattern", Repeat("abc", 10000)},
+        {"two-byte pattern", Repeat("xy", 3000)}, {"pattern 40", Repeat("abcd", 40)},
+        {"text 8193", RussianText(8193, 3)},      {"text 8194", RussianText(8194, 4)},
+        {"text 8195", RussianText(8195, 5)},      {"text 8196", RussianText(8196, 6)},
+        {"text 70000", RussianText(70000, 7)},    {"text 300000", RussianText(300000, 8)},
+        {"binary 8194", Binary(8194, 9)},         {"binary 70000", Binary(70000, 10)},
         {"zeros 100000", Bytes(100000, 0)},
     };
     BodyCompressor coder;
@@ -761,16 +755,14 @@ TEST(CodecEncoder, ChainOrderAndLimitDecideBetweenEqualMatches)
     };
     // Chains worked out from the insertion rule (no position is stale here):
     const Case cases[] = {
-        {4, 3, 300},   // [0 100 200]: the first candidate wins, not the nearest
-        {0, 3, 100},   // limit 1: 200 overwrote 0 -> [200 100]
-        {5, 3, 100},
-        {-1, 3, 100},
-        {1, 6, 100},   // limit 4: [0..400], then 500 overwrote 0
-        {1, 7, 200},   // then 600 overwrote the oldest of the first four, 100
-        {2, 6, 600},   // limit 16: still [0..500]
-        {2, 18, 100},  // [0..1600], then 1700 overwrote 0
+        {4, 3, 300}, // [0 100 200]: the first candidate wins, not the nearest
+        {0, 3, 100}, // limit 1: 200 overwrote 0 -> [200 100]
+        {5, 3, 100},   {-1, 3, 100}, {1, 6, 100}, // limit 4: [0..400], then 500 overwrote 0
+        {1, 7, 200}, // then 600 overwrote the oldest of the first four, 100
+        {2, 6, 600}, // limit 16: still [0..500]
+        {2, 18, 100}, // [0..1600], then 1700 overwrote 0
         {3, 18, 1800}, // limit 64: [0..1700]
-        {3, 66, 100},  // [0..6400], then 6500 overwrote 0
+        {3, 66, 100}, // [0..6400], then 6500 overwrote 0
         {4, 66, 6600}, // limit 256
     };
     for (const Case& c : cases) {
@@ -894,16 +886,27 @@ TEST(CodecDecoder, DecodesHandWrittenStreams)
         {"match at distance", StreamBuilder(9).literal('x').literal('y').literal('z').match(3, 6).finish(),
          "xyzxyzxyz"},
         // A copy longer than its distance repeats what it copies.
-        {"overlapping copy, distance 3",
-         StreamBuilder(21).literal('a').literal('b').literal('c').match(3, 18).finish(),
+        {"overlapping copy, distance 3", StreamBuilder(21).literal('a').literal('b').literal('c').match(3, 18).finish(),
          "abcabcabcabcabcabcabc"},
         {"overlapping copy, distance 8 with room after it",
          StreamBuilder(60)
-             .literal('0').literal('1').literal('2').literal('3')
-             .literal('4').literal('5').literal('6').literal('7')
-             .match(8, 18).match(26, 18).match(3, 16)
+             .literal('0')
+             .literal('1')
+             .literal('2')
+             .literal('3')
+             .literal('4')
+             .literal('5')
+             .literal('6')
+             .literal('7')
+             .match(8, 18)
+             .match(26, 18)
+             .match(3, 16)
              .finish(),
-         "01234567" "0123456701234567" "01" "012345670123456701" "7017017017017017"},
+         "01234567"
+         "0123456701234567"
+         "01"
+         "012345670123456701"
+         "7017017017017017"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -934,8 +937,8 @@ TEST(CodecDecoder, RejectsCorruptStreams)
         // 18 bits of codes in two units: the 14 zero bits left make one more
         // (zero) literal, then 5 bits cannot make another.
         {"codes end early", StreamBuilder(4).literal('a').literal('b').finish(true), CodecCorrupt},
-        {"header only", Bytes{'J', 'B', '0', '1', 0, 0, 0, 1}, CodecCorrupt},
-        {"short header", Bytes{'J', 'B', '0', '1', 0, 0}, CodecCorrupt},
+        {"header only", Bytes {'J', 'B', '0', '1', 0, 0, 0, 1}, CodecCorrupt},
+        {"short header", Bytes {'J', 'B', '0', '1', 0, 0}, CodecCorrupt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -128,7 +128,7 @@ TEST(GroupTreeAdd, NamesByItemCountAndAppendsBelowTheGivenGroup)
     ASSERT_NE(rtf, nullptr);
     EXPECT_EQ(rtf->type, GroupType::RtfNote);
     EXPECT_EQ(test::RenderTree(book.doc), "Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт){Класс[2]} "
-                              "Группа7[2]{Группа8[8]}} Заметки[4] Текст RTF[8] Корзина[9]");
+                                          "Группа7[2]{Группа8[8]}} Заметки[4] Текст RTF[8] Корзина[9]");
     ExpectIdsFresh(book.doc);
 }
 
@@ -150,10 +150,9 @@ TEST(GroupTreeRename, TakesOnlyANameThatDiffersBeyondLetterCase)
         const char* to;
         bool taken;
     } const cases[] = {
-        {"Архив", "архив", false},      {"Архив", "АРХИВ", false}, {"Архив", "Архив", false},
-        {"Ёлка", "ёЛКА", false},        {"Mixed Я", "mIXED я", false},
-        {"Архив", "Архивы", true},      {"Архив", "Архив ", true}, {"Архив", "", true},
-        {"Ёлка", "Елка", true},
+        {"Архив", "архив", false}, {"Архив", "АРХИВ", false},     {"Архив", "Архив", false},
+        {"Ёлка", "ёЛКА", false},   {"Mixed Я", "mIXED я", false}, {"Архив", "Архивы", true},
+        {"Архив", "Архив ", true}, {"Архив", "", true},           {"Ёлка", "Елка", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
@@ -165,8 +164,8 @@ TEST(GroupTreeRename, TakesOnlyANameThatDiffersBeyondLetterCase)
         EXPECT_EQ(RenameGroup(doc, *g, Cp(c.to)), c.taken);
         EXPECT_EQ(Cp1251ToUtf8(g->name), c.taken ? c.to : c.from);
         EXPECT_EQ(doc.IsModified(), c.taken);
-        EXPECT_EQ(rec.events, c.taken ? std::vector<std::string> {std::string("changed ") + c.to}
-                                       : std::vector<std::string> {});
+        EXPECT_EQ(rec.events,
+                  c.taken ? std::vector<std::string> {std::string("changed ") + c.to} : std::vector<std::string> {});
         doc.RemoveObserver(&rec);
     }
     CCorvaneDoc doc;
@@ -214,24 +213,72 @@ TEST(GroupTreeDelete, FollowsTheQuestionsAndTheTrashRules)
     const DeleteSettings noAsk {true, false};
     const DeleteSettings noTrash {false, true};
     const std::vector<DeleteCase> cases = {
-        {"confirmed, copied into the trash", true, both, "Друзья", {Answer::Yes}, {askFriends}, true,
+        {"confirmed, copied into the trash",
+         true,
+         both,
+         "Друзья",
+         {Answer::Yes},
+         {askFriends},
+         true,
          "Заметки[4] Текст RTF[8] Корзина[9]{" + std::string(friends) + "}"},
         {"No keeps the group", true, both, "Друзья", {Answer::No}, {askFriends}, false, kSampleTree},
         {"Cancel keeps the group", true, both, "Друзья", {Answer::Cancel}, {askFriends}, false, kSampleTree},
-        {"RemGroup off asks nothing", true, noAsk, "Школа", {}, {}, true,
+        {"RemGroup off asks nothing",
+         true,
+         noAsk,
+         "Школа",
+         {},
+         {},
+         true,
          "Друзья[2](Иванова,ООО Вектор,удалённая~) Заметки[4] Текст RTF[8] Корзина[9]{Школа[2](Заметка,Сайт)}"},
-        {"UseTrash off deletes without copy", true, noTrash, "Друзья", {Answer::Yes}, {askFriends}, true,
+        {"UseTrash off deletes without copy",
+         true,
+         noTrash,
+         "Друзья",
+         {Answer::Yes},
+         {askFriends},
+         true,
          "Заметки[4] Текст RTF[8] Корзина[9]"},
-        {"no trash, No to the trash question", false, both, "Друзья", {Answer::Yes, Answer::No},
-         {askFriends, askTrash}, true, "Заметки[4] Текст RTF[8]"},
-        {"no trash, Yes creates it last below the root", false, both, "Друзья", {Answer::Yes, Answer::Yes},
-         {askFriends, askTrash}, true, "Заметки[4] Текст RTF[8] Корзина[9]{" + std::string(friends) + "}"},
-        {"no trash and UseTrash off: no trash question", false, noTrash, "Друзья", {Answer::Yes}, {askFriends},
-         true, "Заметки[4] Текст RTF[8]"},
-        {"the trash asks its own question", true, noAsk, "Корзина", {Answer::Yes}, {"Удалить корзину?"}, true,
+        {"no trash, No to the trash question",
+         false,
+         both,
+         "Друзья",
+         {Answer::Yes, Answer::No},
+         {askFriends, askTrash},
+         true,
+         "Заметки[4] Текст RTF[8]"},
+        {"no trash, Yes creates it last below the root",
+         false,
+         both,
+         "Друзья",
+         {Answer::Yes, Answer::Yes},
+         {askFriends, askTrash},
+         true,
+         "Заметки[4] Текст RTF[8] Корзина[9]{" + std::string(friends) + "}"},
+        {"no trash and UseTrash off: no trash question",
+         false,
+         noTrash,
+         "Друзья",
+         {Answer::Yes},
+         {askFriends},
+         true,
+         "Заметки[4] Текст RTF[8]"},
+        {"the trash asks its own question",
+         true,
+         noAsk,
+         "Корзина",
+         {Answer::Yes},
+         {"Удалить корзину?"},
+         true,
          std::string(friends) + " Заметки[4] Текст RTF[8]"},
         {"the trash: No keeps it", true, both, "Корзина", {Answer::No}, {"Удалить корзину?"}, false, kSampleTree},
-        {"the trash: Cancel keeps it", true, both, "Корзина", {Answer::Cancel}, {"Удалить корзину?"}, false,
+        {"the trash: Cancel keeps it",
+         true,
+         both,
+         "Корзина",
+         {Answer::Cancel},
+         {"Удалить корзину?"},
+         false,
          kSampleTree},
     };
     for (const auto& c : cases) {
@@ -269,7 +316,8 @@ TEST(GroupTreeDelete, NeverDeletesTheRootAndNeverCopiesFromInsideTheTrash)
     ASSERT_EQ(trash->children.size(), 1u);
     Script yes2 {Answer::Yes};
     ASSERT_TRUE(DeleteGroup(book.doc, *trash->children[0]->children[0], {}, yes2)); // Школа in the trash
-    EXPECT_EQ(test::RenderTree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор,удалённая~)}");
+    EXPECT_EQ(test::RenderTree(book.doc),
+              "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор,удалённая~)}");
     Script yes3 {Answer::Yes};
     ASSERT_TRUE(DeleteGroup(book.doc, *trash->children[0], {}, yes3));
     EXPECT_EQ(test::RenderTree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9]");
@@ -328,14 +376,14 @@ TEST(GroupTreeDelete, BreaksShortcutsClearsSlotsAndTheCopySourceOfTheWholeSubtre
     EXPECT_TRUE(clip.Empty());
     EXPECT_FALSE(CanPasteGroup(clip));
     EXPECT_EQ(book.doc.Slot(SpecialSlot::Notes), nullptr); // the copy in the trash is ordinary
-    EXPECT_EQ(book.doc.CurrentGroup(), book.doc.Root());   // Школа was current
+    EXPECT_EQ(book.doc.CurrentGroup(), book.doc.Root()); // Школа was current
     ASSERT_EQ(book.doc.shortcuts.size(), 3u);
     EXPECT_EQ(book.doc.shortcuts[0].deleted, 1);
     EXPECT_EQ(book.doc.shortcuts[0].target, nullptr);
     EXPECT_EQ(book.doc.shortcuts[1].deleted, 1);
     EXPECT_EQ(book.doc.shortcuts[2].deleted, 0);
     EXPECT_EQ(test::RenderTree(book.doc), "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор,удалённая~)"
-                              "{Школа[2](Заметка,Сайт){Особые заметки[2]}}}");
+                                          "{Школа[2](Заметка,Сайт){Особые заметки[2]}}}");
     EXPECT_EQ(rec.events, (std::vector<std::string> {"inserted Корзина#0", "removed Tessaly#0", "shortcuts"}));
 
     // Broken shortcuts are not stored; the live one still finds its group.
@@ -346,7 +394,7 @@ TEST(GroupTreeDelete, BreaksShortcutsClearsSlotsAndTheCopySourceOfTheWholeSubtre
     ASSERT_NE(loaded.shortcuts[0].target, nullptr);
     EXPECT_EQ(Cp1251ToUtf8(loaded.shortcuts[0].target->name), "Заметки");
     EXPECT_EQ(test::RenderTree(loaded), "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор)"
-                            "{Школа[2](Заметка,Сайт){Особые заметки[2]}}}");
+                                        "{Школа[2](Заметка,Сайт){Особые заметки[2]}}}");
 }
 
 TEST(GroupTreeDelete, KeepsTheCopySourceWhenAnotherGroupIsDeleted)
@@ -451,16 +499,18 @@ TEST(GroupTreeSpecial, AssigningASlotDemotesItsFormerGroup)
     ASSERT_TRUE(AssignSpecialGroup(doc, *notes, SpecialSlot::Archive));
     EXPECT_EQ(doc.Slot(SpecialSlot::Notes), nullptr);
     EXPECT_EQ(doc.Slot(SpecialSlot::Archive), notes);
-    EXPECT_EQ(test::RenderTree(doc), "Избранное[2] Заметки[7] Архив[2] Родные и близкие[6] Корзина[9] Pедактор - Группа RTF[8] "
-                         "Работа[5]");
+    EXPECT_EQ(test::RenderTree(doc),
+              "Избранное[2] Заметки[7] Архив[2] Родные и близкие[6] Корзина[9] Pедактор - Группа RTF[8] "
+              "Работа[5]");
 
     // Not for the root, an RTF group or the trash; not into the trash slot.
     EXPECT_FALSE(AssignSpecialGroup(doc, *doc.Root(), SpecialSlot::Notes));
     EXPECT_FALSE(AssignSpecialGroup(doc, *Find(doc, "Pедактор - Группа RTF"), SpecialSlot::Notes));
     EXPECT_FALSE(AssignSpecialGroup(doc, *Find(doc, "Корзина"), SpecialSlot::Notes));
     EXPECT_FALSE(AssignSpecialGroup(doc, *fav, SpecialSlot::Trash));
-    EXPECT_EQ(test::RenderTree(doc), "Избранное[2] Заметки[7] Архив[2] Родные и близкие[6] Корзина[9] Pедактор - Группа RTF[8] "
-                         "Работа[5]");
+    EXPECT_EQ(test::RenderTree(doc),
+              "Избранное[2] Заметки[7] Архив[2] Родные и близкие[6] Корзина[9] Pедактор - Группа RTF[8] "
+              "Работа[5]");
 
     // Visiting selects the slot's group; an empty slot selects nothing.
     EXPECT_EQ(VisitSpecialGroup(doc, SpecialSlot::Favourites), work);
@@ -549,7 +599,8 @@ TEST(GroupTreePaste, AcrossTwoBooksTakesIdsFromTheTarget)
     SelectGroup(target, *inbox);
     BookGroup* copy = PasteGroup(clip, target); // below the current group
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(test::RenderTree(target), "Входящие[2](своя){Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт)}}");
+    EXPECT_EQ(test::RenderTree(target),
+              "Входящие[2](своя){Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт)}}");
     EXPECT_EQ(target.CurrentGroup(), copy);
     EXPECT_TRUE(target.IsModified());
     ExpectIdsFresh(target);
@@ -678,10 +729,14 @@ TEST(GroupTreeDrag, DropRulesForGroupsAndRecords)
         bool shift;
         DropEffect effect;
     } const recordCases[] = {
-        {friends, school, false, DropEffect::Copy}, {friends, school, true, DropEffect::Move},
-        {friends, friends, false, DropEffect::None}, {friends, root, false, DropEffect::None},
-        {friends, rtf, false, DropEffect::None},     {friends, nullptr, false, DropEffect::None},
-        {school, book("Корзина"), false, DropEffect::Copy}, {friends, foreign, true, DropEffect::Move},
+        {friends, school, false, DropEffect::Copy},
+        {friends, school, true, DropEffect::Move},
+        {friends, friends, false, DropEffect::None},
+        {friends, root, false, DropEffect::None},
+        {friends, rtf, false, DropEffect::None},
+        {friends, nullptr, false, DropEffect::None},
+        {school, book("Корзина"), false, DropEffect::Copy},
+        {friends, foreign, true, DropEffect::Move},
     };
     for (const auto& c : recordCases)
         EXPECT_EQ(RecordDropEffect(*c.source, c.target, c.shift), c.effect)
@@ -700,15 +755,34 @@ TEST(GroupTreeDrag, DropAndMoveByDrag)
         bool sourceDeleted;
         std::string tree;
     } const cases[] = {
-        {"copy asks nothing", "Заметки", DropEffect::Copy, {}, {}, false,
+        {"copy asks nothing",
+         "Заметки",
+         DropEffect::Copy,
+         {},
+         {},
+         false,
          friends + " Заметки[4]{" + friends + "} Текст RTF[8] Корзина[9]"},
-        {"move, No leaves both", "Заметки", DropEffect::Move, {Answer::No}, {"Удалить группу \"Друзья\"?"}, false,
+        {"move, No leaves both",
+         "Заметки",
+         DropEffect::Move,
+         {Answer::No},
+         {"Удалить группу \"Друзья\"?"},
+         false,
          friends + " Заметки[4]{" + friends + "} Текст RTF[8] Корзина[9]"},
-        {"move, Yes deletes through the trash", "Заметки", DropEffect::Move, {Answer::Yes},
-         {"Удалить группу \"Друзья\"?"}, true,
+        {"move, Yes deletes through the trash",
+         "Заметки",
+         DropEffect::Move,
+         {Answer::Yes},
+         {"Удалить группу \"Друзья\"?"},
+         true,
          "Заметки[4]{" + friends + "} Текст RTF[8] Корзина[9]{" + friends + "}"},
-        {"move into the trash leaves one copy there", "Корзина", DropEffect::Move, {Answer::Yes},
-         {"Удалить группу \"Друзья\"?"}, true, "Заметки[4] Текст RTF[8] Корзина[9]{" + friends + "}"},
+        {"move into the trash leaves one copy there",
+         "Корзина",
+         DropEffect::Move,
+         {Answer::Yes},
+         {"Удалить группу \"Друзья\"?"},
+         true,
+         "Заметки[4] Текст RTF[8] Корзина[9]{" + friends + "}"},
         {"link is not a tree drop", "Заметки", DropEffect::Link, {}, {}, false, kSampleTree},
         {"no drop into its own subtree", "Школа", DropEffect::Move, {}, {}, false, kSampleTree},
     };
@@ -743,9 +817,11 @@ TEST(GroupTreeDrag, MoveBetweenBooksDeletesFromTheSourceBook)
     const GroupDropResult r =
         DropGroupOnGroup(target, *inbox, source.doc, *source("Друзья"), DropEffect::Move, {}, yes, &clip);
     EXPECT_TRUE(r.sourceDeleted);
-    EXPECT_EQ(test::RenderTree(target), "Входящие[2]{Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт)}}");
-    EXPECT_EQ(test::RenderTree(source.doc), "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор,удалённая~)"
-                                "{Школа[2](Заметка,Сайт)}}");
+    EXPECT_EQ(test::RenderTree(target),
+              "Входящие[2]{Друзья[2](Иванова,ООО Вектор,удалённая~){Школа[2](Заметка,Сайт)}}");
+    EXPECT_EQ(test::RenderTree(source.doc),
+              "Заметки[4] Текст RTF[8] Корзина[9]{Друзья[2](Иванова,ООО Вектор,удалённая~)"
+              "{Школа[2](Заметка,Сайт)}}");
     EXPECT_TRUE(source.doc.IsModified());
     EXPECT_TRUE(clip.Empty());
     ExpectIdsFresh(target);
@@ -868,8 +944,12 @@ TEST(GroupTreeExport, TargetNameGetsTheExtensionWhenItHasNone)
         const char* chosen;
         const char* target;
     } const cases[] = {
-        {"out", "out.cvb"},         {"out.cvb", "out.cvb"},           {"out.bak", "out.bak"},
-        {"dir.d/out", "dir.d/out.cvb"}, {"dir/.hidden", "dir/.hidden.cvb"}, {"a\\b.c\\out", "a\\b.c\\out.cvb"},
+        {"out", "out.cvb"},
+        {"out.cvb", "out.cvb"},
+        {"out.bak", "out.bak"},
+        {"dir.d/out", "dir.d/out.cvb"},
+        {"dir/.hidden", "dir/.hidden.cvb"},
+        {"a\\b.c\\out", "a\\b.c\\out.cvb"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExportTargetName(c.chosen), c.target);

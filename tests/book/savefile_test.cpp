@@ -293,8 +293,8 @@ TEST_F(BookSave, NextSaveRemovesStaleTemporariesOfTheSameBook)
         EXPECT_EQ(Listing(dir.path()).size(), 5u) << "a temporary of the killed save stays";
     }
     ASSERT_TRUE(SaveBook(doc, book));
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string> {".book.cvb.busy01", ".book.cvb.toolong1",
-                                                               ".other.cvb.aB3xY9", "book.cvb"}));
+    EXPECT_EQ(Listing(dir.path()),
+              (std::vector<std::string> {".book.cvb.busy01", ".book.cvb.toolong1", ".other.cvb.aB3xY9", "book.cvb"}));
     ::close(busy);
     EXPECT_EQ(platform::RemoveStaleTemporaries(book), 1u);
 }

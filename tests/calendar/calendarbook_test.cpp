@@ -16,7 +16,6 @@ using corvane::test::TempDir;
 
 namespace {
 
-
 CalendarEntry PlannerEntry(int32_t recurrence, int day, int month, const char* utf8Name, int type = 0)
 {
     CalendarEntry e;
@@ -95,7 +94,7 @@ TEST_P(CalendarInBook, RoundTripsThroughSaveAndLoad)
     ASSERT_TRUE(r) << r.message();
     EXPECT_TRUE(loaded.hasCalendar);
     EXPECT_EQ(loaded.calendar.entries, expected); // the deleted entry is gone, the rest unchanged
-    ASSERT_EQ(loaded.shortcuts.size(), 1u);       // the block after the calendar is still read
+    ASSERT_EQ(loaded.shortcuts.size(), 1u); // the block after the calendar is still read
     EXPECT_FALSE(loaded.shortcuts[0].deleted);
 
     // A second save of the loaded book writes the same calendar again.
@@ -110,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, CalendarInBook,
                                            BlockCase {2, "секрет"}),
                          [](const auto& test) {
                              return "v" + std::to_string(test.param.version)
-                                 + (*test.param.password ? "_password" : "_plain");
+                                    + (*test.param.password ? "_password" : "_plain");
                          });
 
 // The block as stored in a plain (version 1) body: marker, live count, then

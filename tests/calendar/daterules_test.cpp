@@ -24,18 +24,21 @@ CalendarEntry Planner(int32_t recurrence, int day, int month, int hour = 0, int 
     return e;
 }
 
-CalendarEntry Weekly(int weekday, int hour = 0, int minute = 0) { return Planner(RecurWeekly, 1, 1, hour, minute, weekday); }
+CalendarEntry Weekly(int weekday, int hour = 0, int minute = 0)
+{
+    return Planner(RecurWeekly, 1, 1, hour, minute, weekday);
+}
 
 std::string Describe(const CalendarEntry& e)
 {
     return "recurrence " + std::to_string(e.recurrence) + ", day " + std::to_string(e.time.day) + ", month "
-        + std::to_string(e.time.month) + ", weekday " + std::to_string(e.weekday);
+           + std::to_string(e.time.month) + ", weekday " + std::to_string(e.weekday);
 }
 
 std::string Describe(const SystemTime& t)
 {
     return std::to_string(t.year) + "-" + std::to_string(t.month) + "-" + std::to_string(t.day) + " "
-        + std::to_string(t.hour) + ":" + std::to_string(t.minute) + " (dow " + std::to_string(t.dayOfWeek) + ")";
+           + std::to_string(t.hour) + ":" + std::to_string(t.minute) + " (dow " + std::to_string(t.dayOfWeek) + ")";
 }
 
 TEST(CalendarRules, MonthLengthsUseTheCalendarsOwnLeapYearRule)
@@ -87,16 +90,14 @@ TEST(CalendarRules, OccursToday)
         {"yearly 29 February on 28 February", Planner(RecurYearly, 29, 2), MakeTime(2027, 2, 28), false},
         {"yearly 29 February on 1 March", Planner(RecurYearly, 29, 2), MakeTime(2027, 3, 1), false},
         // A clock claiming a day the month lacks still matches nothing.
-        {"yearly 31 April on a claimed 31 April", Planner(RecurYearly, 31, 4), SystemTime {2027, 4, 6, 31},
-         false},
-        {"once 30 February on a claimed 30 February", Planner(RecurOnce, 30, 2), SystemTime {2028, 2, 3, 30},
-         false},
+        {"yearly 31 April on a claimed 31 April", Planner(RecurYearly, 31, 4), SystemTime {2027, 4, 6, 31}, false},
+        {"once 30 February on a claimed 30 February", Planner(RecurOnce, 30, 2), SystemTime {2028, 2, 3, 30}, false},
         {"unknown recurrence", Planner(7, 5, 1), MakeTime(2027, 1, 5), false},
         {"negative recurrence", Planner(-1, 5, 1), MakeTime(2027, 1, 5), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(OccursToday(c.entry, c.now), c.expected) << c.what << ": " << Describe(c.entry) << " on "
-                                                            << Describe(c.now);
+        EXPECT_EQ(OccursToday(c.entry, c.now), c.expected)
+            << c.what << ": " << Describe(c.entry) << " on " << Describe(c.now);
 }
 
 struct WithinCase {
@@ -109,10 +110,10 @@ struct WithinCase {
 
 TEST(CalendarRules, OccursWithin)
 {
-    const SystemTime jan5 = MakeTime(2027, 1, 5);    // a Tuesday of a common year
-    const SystemTime jan1 = MakeTime(2027, 1, 1);    // a Friday
+    const SystemTime jan5 = MakeTime(2027, 1, 5); // a Tuesday of a common year
+    const SystemTime jan1 = MakeTime(2027, 1, 1); // a Friday
     const SystemTime dec31 = MakeTime(2026, 12, 31); // a Thursday
-    const SystemTime wed = MakeTime(2026, 12, 16);   // a Wednesday: weekday 2
+    const SystemTime wed = MakeTime(2026, 12, 16); // a Wednesday: weekday 2
     const std::vector<WithinCase> cases = {
         {"no limit, any entry", Planner(99, 0, 0), jan5, -1, true},
         {"zero days, daily", Planner(RecurDaily, 5, 1), jan5, 0, false},

@@ -42,7 +42,10 @@ std::vector<std::string> Listing(const std::string& folder)
     return names;
 }
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s)
+{
+    return "'" + s + "'";
+}
 
 TEST(BackupNames, TitleAndStamp)
 {
@@ -171,8 +174,8 @@ TEST_F(Backup, CopyFailureNamesTheFileAndLeavesNothingBehind)
     EXPECT_FALSE(r.zipped());
     EXPECT_EQ(r.code(), BackupStatus::CopyFailed);
     EXPECT_EQ(Cp1251ToUtf8(r.message()), "Невозможно создать резервную копию файла - ошибка копирования!\n"
-                                           "Не удалось открыть файл \"" + params.sourcePath
-                                               + "\": No such file or directory");
+                                         "Не удалось открыть файл \""
+                                             + params.sourcePath + "\": No such file or directory");
     // No empty archive, no partial copy; a folder that was there stays.
     EXPECT_EQ(Listing(params.folder), std::vector<std::string> {"older.cvb"});
 
@@ -426,17 +429,18 @@ TEST(BackupTool, BackupCommand)
     EXPECT_EQ(ReadFile(copy), ReadFile(book));
 
     WriteFile(dir.file("bad.cvb"), "not a book");
-    EXPECT_EQ(RunCommand(tool + " backup " + Quote(dir.file("bad.cvb")) + " --dir " + Quote(dir.file("p")) + " 2>&1",
-                         out), 1);
+    EXPECT_EQ(
+        RunCommand(tool + " backup " + Quote(dir.file("bad.cvb")) + " --dir " + Quote(dir.file("p")) + " 2>&1", out),
+        1);
     EXPECT_EQ(RunCommand(tool + " backup " + Quote(book) + " --dir " + Quote(dir.file("x/y")) + " 2>&1", out), 1);
     EXPECT_NE(out.find("Невозможно создать каталог для резервных копий!"), std::string::npos) << out;
     EXPECT_NE(out.find(dir.file("x/y")), std::string::npos) << out;
 
     // Without --dir: the data folder + Corvane2, made with its parents.
-    ASSERT_EQ(RunCommand("HOME=" + Quote(dir.file("home")) + " XDG_DATA_HOME= " + tool + " backup " + Quote(book)
-                             + " 2>&1",
-                         out),
-              0)
+    ASSERT_EQ(
+        RunCommand("HOME=" + Quote(dir.file("home")) + " XDG_DATA_HOME= " + tool + " backup " + Quote(book) + " 2>&1",
+                   out),
+        0)
         << out;
     EXPECT_EQ(out.rfind(dir.file("home/.local/share/Corvane2/Дом_"), 0), 0u) << out;
 }

@@ -112,8 +112,8 @@ TEST_F(CatalogTree, ReadsTheTreeAndAddsNothingTheSecondTime)
     EXPECT_EQ(first.groupsAdded, 5u);
 
     // The link to the folder itself is a file named loop.txt, not a group.
-    EXPECT_EQ(Records(target), (std::vector<std::string> {"B.DOC:file", "a.txt:file", "image.JPG:file",
-                                                          "loop.txt:file"}));
+    EXPECT_EQ(Records(target),
+              (std::vector<std::string> {"B.DOC:file", "a.txt:file", "image.JPG:file", "loop.txt:file"}));
     EXPECT_EQ(Child(target, "loop.txt"), nullptr);
     EXPECT_EQ(Child(target, "up"), nullptr);
     BookGroup* sub = Child(target, "Sub");
@@ -181,8 +181,8 @@ TEST_F(CatalogTree, ReusesGroupsAndRecordsWhateverTheirCase)
     EXPECT_EQ(Child(target, "Sub"), nullptr);
     EXPECT_EQ(existing->children.size(), 1u); // Deeper, added to the reused group
     EXPECT_EQ(Records(existing), (std::vector<std::string> {"README.TXT:note"}));
-    EXPECT_EQ(Records(target), (std::vector<std::string> {"A.TXT:note", "B.DOC:file", "image.JPG:file",
-                                                          "loop.txt:file"}));
+    EXPECT_EQ(Records(target),
+              (std::vector<std::string> {"A.TXT:note", "B.DOC:file", "image.JPG:file", "loop.txt:file"}));
     EXPECT_EQ(target->records.front().kind, RecordKind::Person);
     EXPECT_EQ(r.groupsAdded, 4u);
 }
@@ -196,8 +196,8 @@ TEST_F(CatalogTree, DescriptionFilesBecomeCutNotes)
     EXPECT_EQ(r.notesAdded, 3u);
     // A name is a description file when it occurs anywhere in the list:
     // ".txt" is part of "readme.txt".
-    EXPECT_EQ(Records(target), (std::vector<std::string> {".txt:note", "B.DOC:file", "a.txt:file",
-                                                          "image.JPG:file", "loop.txt:file"}));
+    EXPECT_EQ(Records(target),
+              (std::vector<std::string> {".txt:note", "B.DOC:file", "a.txt:file", "image.JPG:file", "loop.txt:file"}));
     BookGroup* sub = Child(target, "Sub");
     ASSERT_NE(sub, nullptr);
     // readme.txt is on both lists: a file record and a note.
@@ -232,10 +232,10 @@ TEST(CatalogDescription, TextIsCutAtZeroAndConvertedFromUtf8)
     }();
     const Case cases[] = {
         {"dirinfo", std::string("before\0after", 12), "before"},
-        {"descript.ion", std::string(2000, 'x'), std::string(2000, 'x')},            // exactly 2000: kept
+        {"descript.ion", std::string(2000, 'x'), std::string(2000, 'x')}, // exactly 2000: kept
         {"read.me", std::string(2001, 'x'), std::string(2000, 'x') + std::string(17, '.')},
-        {"file_id.diz", "Описание диска", "Описание диска"},                        // UTF-8 text converted
-        {"readme", cyr2000 + "ж", cyr2000 + std::string(17, '.')},                // 2001 characters in UTF-8
+        {"file_id.diz", "Описание диска", "Описание диска"}, // UTF-8 text converted
+        {"readme", cyr2000 + "ж", cyr2000 + std::string(17, '.')}, // 2001 characters in UTF-8
         {"readme.txt", "", ""},
     };
     for (const Case& c : cases)
@@ -269,22 +269,15 @@ TEST(CatalogRules, ExtensionMatching)
         bool listed;
     };
     const Case cases[] = {
-        {"txt;doc", "a.txt", true},      // semicolons added
-        {"txt;doc", "b.doc", true},
-        {";txt;", "A.TXT", true},        // case ignored both ways
-        {";TXT;", "a.txt", true},
-        {";txt;", "a.txt.bak", false},   // the last dot counts
-        {";gz;", "x.tar.gz", true},
-        {";tar;", "x.tar.gz", false},
-        {";txt;", ".txt", false},        // a dot first: no extension
-        {";;", ".txt", true},
-        {";txt;", "trail.", false},      // a dot last: no extension
-        {";;", "trail.", true},
-        {";;", "noext", true},
-        {";txt;", "noext", false},
-        {";xt;", "a.txt", false},        // whole extensions only
-        {"", "a.txt", false},
-        {";ЖЖ;", "файл.жж", true},       // the code page's case rules
+        {"txt;doc", "a.txt", true}, // semicolons added
+        {"txt;doc", "b.doc", true}, {";txt;", "A.TXT", true}, // case ignored both ways
+        {";TXT;", "a.txt", true},   {";txt;", "a.txt.bak", false}, // the last dot counts
+        {";gz;", "x.tar.gz", true}, {";tar;", "x.tar.gz", false},
+        {";txt;", ".txt", false}, // a dot first: no extension
+        {";;", ".txt", true},       {";txt;", "trail.", false}, // a dot last: no extension
+        {";;", "trail.", true},     {";;", "noext", true},
+        {";txt;", "noext", false},  {";xt;", "a.txt", false}, // whole extensions only
+        {"", "a.txt", false},       {";ЖЖ;", "файл.жж", true}, // the code page's case rules
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.list) + " " + c.file);

@@ -97,17 +97,26 @@ TEST(CsvExport, FieldChoicesAndTheEmailOption)
         int count;
     };
     const Case cases[] = {
-        {"all fields", {true, true, true, true, true, true, true, true, true, true}, false,
+        {"all fields",
+         {true, true, true, true, true, true, true, true, true, true},
+         false,
          "\"Иван \"\"Ваня\"\"\";Петрович;\"Иванов; младший\";ivan@example.org;ул. Лесная, 2;+7 495 1;8-900;"
-         "ivanov.example;12345;+7 495 2\r\nАнна;;Петрова;;;;;;;\r\n\"Строка1\r\nСтрока2\";;Сидоров;s@example.org;;;;;;\r\n",
+         "ivanov.example;12345;+7 495 "
+         "2\r\nАнна;;Петрова;;;;;;;\r\n\"Строка1\r\nСтрока2\";;Сидоров;s@example.org;;;;;;\r\n",
          3},
-        {"surname and e-mail", {false, false, true, true, false, false, false, false, false, false}, false,
-         ";;\"Иванов; младший\";ivan@example.org;;;;;;\r\n;;Петрова;;;;;;;\r\n;;Сидоров;s@example.org;;;;;;\r\n", 3},
+        {"surname and e-mail",
+         {false, false, true, true, false, false, false, false, false, false},
+         false,
+         ";;\"Иванов; младший\";ivan@example.org;;;;;;\r\n;;Петрова;;;;;;;\r\n;;Сидоров;s@example.org;;;;;;\r\n",
+         3},
         {"no field", {}, false, ";;;;;;;;;\r\n;;;;;;;;;\r\n;;;;;;;;;\r\n", 3},
         // Persons without an e-mail address are neither written nor counted,
         // whether the e-mail column is chosen or not.
-        {"e-mail only", {true, false, false, false, false, false, false, false, false, false}, true,
-         "\"Иван \"\"Ваня\"\"\";;;;;;;;;\r\n\"Строка1\r\nСтрока2\";;;;;;;;;\r\n", 2},
+        {"e-mail only",
+         {true, false, false, false, false, false, false, false, false, false},
+         true,
+         "\"Иван \"\"Ваня\"\"\";;;;;;;;;\r\n\"Строка1\r\nСтрока2\";;;;;;;;;\r\n",
+         2},
     };
     for (const auto& c : cases) {
         CsvOptions options;
@@ -135,8 +144,7 @@ TEST(CsvFormat, QuotingAndSplitting)
     for (const auto& [value, field] : quoted) {
         EXPECT_EQ(CsvQuote(value), field) << value;
         // Every written field reads back as its value.
-        EXPECT_EQ(SplitCsvLine(std::string("x;") + field + ";y"),
-                  (std::vector<std::string> {"x", value, "y"}))
+        EXPECT_EQ(SplitCsvLine(std::string("x;") + field + ";y"), (std::vector<std::string> {"x", value, "y"}))
             << value;
     }
 
@@ -337,8 +345,7 @@ TEST(CsvImport, HeaderLanguageAndColumns)
          "Lee|Ann||,,,,,,,,,,"},
         {"carriage returns alone end the lines", "First Name;Last Name\rAnn;Lee\rBob;Smith\r", CsvStatus::Ok, "", 2,
          "Lee|Ann||,,,,,,,,,,"},
-        {"carriage returns alone, an empty line ends", "First Name\rA\r\rB\r", CsvStatus::Ok, "", 1,
-         "|A||,,,,,,,,,,"},
+        {"carriage returns alone, an empty line ends", "First Name\rA\r\rB\r", CsvStatus::Ok, "", 1, "|A||,,,,,,,,,,"},
         {"empty file", "", CsvStatus::EmptyFile, "Файл не содержит данных для импорта!", 0, ""},
         {"empty first line", "\r\nFirst Name\r\nA\r\n", CsvStatus::EmptyFile, "Файл не содержит данных для импорта!", 0,
          ""},
@@ -471,13 +478,16 @@ TEST(CsvErrors, RtfGroupsFilesThatCannotBeOpenedAndMessages)
     const std::string odd = dir.file("100%d.csv");
     r = ExportCsv(*people, odd, {});
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.message(), Cp("Экспорт записей в файл \"" + odd + "\" завершен!\nСделано записей: 3.\nФормат: англоязычный."));
+    EXPECT_EQ(r.message(),
+              Cp("Экспорт записей в файл \"" + odd + "\" завершен!\nСделано записей: 3.\nФормат: англоязычный."));
     CsvOptions russian;
     russian.russian = true;
     r = ExportCsv(*people, odd, russian);
-    EXPECT_EQ(r.message(), Cp("Экспорт записей в файл \"" + odd + "\" завершен!\nСделано записей: 3.\nФормат: русскоязычный."));
+    EXPECT_EQ(r.message(),
+              Cp("Экспорт записей в файл \"" + odd + "\" завершен!\nСделано записей: 3.\nФормат: русскоязычный."));
     r = ImportCsv(doc, *people, odd, {});
-    EXPECT_EQ(r.message(), Cp("Импорт записей из файла \"" + odd + "\" завершен!\nСделано записей: 3.\nФормат: русскоязычный."));
+    EXPECT_EQ(r.message(),
+              Cp("Импорт записей из файла \"" + odd + "\" завершен!\nСделано записей: 3.\nФормат: русскоязычный."));
 
     EXPECT_EQ(CsvFileName("/a.b/people"), "/a.b/people.csv");
     EXPECT_EQ(CsvFileName("/a/people.txt"), "/a/people.txt");
@@ -531,8 +541,9 @@ TEST(CsvTool, ExportAndImportThroughCorvaneBook)
     EXPECT_EQ(out, "Экспорт записей в файл \"" + dir.file("p.csv")
                        + "\" завершен!\nСделано записей: 2.\nФормат: русскоязычный.\n");
     EXPECT_EQ(ReadFile(dir.file("p.csv")),
-              Cp(kRussianHeader) + Cp("\"Иван \"\"Ваня\"\"\";;\"Иванов; младший\";ivan@example.org;;;;;;\r\n"
-                                      "\"Строка1\r\nСтрока2\";;Сидоров;s@example.org;;;;;;\r\n"));
+              Cp(kRussianHeader)
+                  + Cp("\"Иван \"\"Ваня\"\"\";;\"Иванов; младший\";ivan@example.org;;;;;;\r\n"
+                       "\"Строка1\r\nСтрока2\";;Сидоров;s@example.org;;;;;;\r\n"));
 
     ASSERT_EQ(RunCommand(tool + "import-csv " + book + "Новые " + dir.file("p.csv") + " --fields all", out), 0) << out;
     EXPECT_NE(out.find("Сделано записей: 2."), std::string::npos) << out;

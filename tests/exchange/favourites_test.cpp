@@ -22,7 +22,10 @@ namespace {
 
 const SystemTime kNow = MakeTime(2008, 1, 2, 3, 4, 5);
 
-std::string Shortcut(const std::string& url) { return "[InternetShortcut]\r\nURL=" + url + "\r\n"; }
+std::string Shortcut(const std::string& url)
+{
+    return "[InternetShortcut]\r\nURL=" + url + "\r\n";
+}
 
 // Groups and live links below `group`, one per line (UTF-8), records in
 // array order, groups in tree order; other kinds are marked.
@@ -34,7 +37,7 @@ std::string Tree(const BookGroup& group, int depth = 0)
         if (r.deleted)
             continue;
         out += indent + (r.kind == RecordKind::Link ? "- " : "? ") + Cp1251ToUtf8(r.heading) + " | "
-            + Cp1251ToUtf8(r.info) + "\n";
+               + Cp1251ToUtf8(r.info) + "\n";
     }
     for (const auto& c : group.children)
         out += indent + "[" + Cp1251ToUtf8(c->name) + "]\n" + Tree(*c, depth + 1);
@@ -90,8 +93,10 @@ TEST(InternetShortcut, UpdateSetsTheUrlAndKeepsTheRest)
         {"", "[InternetShortcut]\r\nURL=http://new\r\n"},
         {"[InternetShortcut]\r\nURL=http://old\r\nIconIndex=1\r\n",
          "[InternetShortcut]\r\nURL=http://new\r\nIconIndex=1\r\n"},
-        {"[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,2\r\n[InternetShortcut]\r\nIDList=\r\nURL=http://old\r\n",
-         "[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,2\r\n[InternetShortcut]\r\nIDList=\r\nURL=http://new\r\n"},
+        {"[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,2\r\n[InternetShortcut]\r\nIDList=\r\nURL=http://"
+         "old\r\n",
+         "[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,2\r\n[InternetShortcut]\r\nIDList=\r\nURL=http://"
+         "new\r\n"},
         {"[InternetShortcut]\r\nIconIndex=1\r\n[Other]\r\nURL=keep\r\n",
          "[InternetShortcut]\r\nIconIndex=1\r\nURL=http://new\r\n[Other]\r\nURL=keep\r\n"},
         {"[Other]\nX=1", "[Other]\nX=1\r\n[InternetShortcut]\r\nURL=http://new\r\n"},
@@ -172,14 +177,13 @@ TEST(FavouritesFolder, ImportReusesGroupsAndAddsNothingTheSecondTime)
     doc.SetModified(false);
 
     std::vector<std::string> statuses;
-    FavouritesResult r = ImportFavouritesFolder(doc, root.string(), [&](const std::string& s) {
-        statuses.push_back(Cp1251ToUtf8(s));
-    });
+    FavouritesResult r =
+        ImportFavouritesFolder(doc, root.string(), [&](const std::string& s) { statuses.push_back(Cp1251ToUtf8(s)); });
     ASSERT_TRUE(r.ok()) << Cp1251ToUtf8(r.message());
     EXPECT_EQ(r.message(), Cp("Готово"));
     EXPECT_EQ(r.groupsCreated, 2); // Deep and Пустая; News is reused
-    EXPECT_EQ(r.linksAdded, 4);    // upper, Лента, linked, a.b
-    EXPECT_EQ(r.linksSkipped, 2);  // Яндекс (already there), broken (no address)
+    EXPECT_EQ(r.linksAdded, 4); // upper, Лента, linked, a.b
+    EXPECT_EQ(r.linksSkipped, 2); // Яндекс (already there), broken (no address)
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(Tree(*fav), "- ЯНДЕКС | HTTP://YA.EXAMPLE/\nмои заметки\n"
                           "- upper | http://upper.example/\n"
@@ -283,15 +287,14 @@ TEST(FavouritesFolder, ExportWritesLinkAddressesInsideTheFolderOnly)
     fs::create_directory_symlink(dir.path() / "outside", root / "elsewhere");
 
     std::vector<std::string> statuses;
-    const FavouritesResult r = ExportFavouritesFolder(doc, root.string(), [&](const std::string& s) {
-        statuses.push_back(Cp1251ToUtf8(s));
-    });
+    const FavouritesResult r =
+        ExportFavouritesFolder(doc, root.string(), [&](const std::string& s) { statuses.push_back(Cp1251ToUtf8(s)); });
     EXPECT_EQ(r.code(), FavouritesStatus::Incomplete); // the group "elsewhere" was not written
     EXPECT_EQ(r.failures, 1);
     EXPECT_EQ(r.filesWritten, 6);
-    EXPECT_EQ(Listing(root), (std::set<std::string> {"Поиск & <ко>.url", "Почта.url", "a_b.url", ".._.._escape.url",
-                                                     "_...url", "Новости/", "Новости/Лента.url", "Новости/Пустая/",
-                                                     "_../", "elsewhere"}));
+    EXPECT_EQ(Listing(root),
+              (std::set<std::string> {"Поиск & <ко>.url", "Почта.url", "a_b.url", ".._.._escape.url", "_...url",
+                                      "Новости/", "Новости/Лента.url", "Новости/Пустая/", "_../", "elsewhere"}));
     EXPECT_TRUE(fs::is_empty(dir.path() / "outside"));
     EXPECT_EQ(Listing(dir.path()).size(), Listing(root).size() + 2); // Favorites/ and outside/
     EXPECT_EQ(ReadFile((root / "Поиск & <ко>.url").string()), Shortcut("http://s.example/?a=1&b=\"2\""));
@@ -345,25 +348,36 @@ TEST(Bookmarks, WriterOutput)
 
     FillFavourites(doc);
     const std::string dates = "\" ADD_DATE=\"1110643632\" LAST_VISIT=\"1117642553\" LAST_MODIFIED=\"1114071767\">";
-    EXPECT_EQ(BuildBookmarks(*fav),
-              kBookmarksHead + Cp("<DL><p>\r\n"
-                                  "<DT><A HREF=\"http://s.example/?a=1&amp;b=&quot;2&quot;" + dates
-                                  + "Поиск &amp; &lt;ко&gt;</A>\r\n"
-                                    "<DT><A HREF=\"mail.example" + dates + "Почта</A>\r\n"
-                                  "<DT><A HREF=\"http://slash.example" + dates + "a/b</A>\r\n"
-                                  "<DT><A HREF=\"http://escape.example" + dates + "../../escape</A>\r\n"
-                                  "<DT><A HREF=\"http://dots.example" + dates + "..</A>\r\n"
-                                  "<DT><H3 FOLDED ADD_DATE=\"1110643632\">Новости</H3>\r\n"
-                                  "<DL><p>\r\n"
-                                  "<DT><A HREF=\"http://news.example" + dates + "Лента</A>\r\n"
-                                  "<DT><H3 FOLDED ADD_DATE=\"1110643632\">Пустая</H3>\r\n"
-                                  "<DL><p>\r\n"
-                                  "</DL><p>\r\n"
-                                  "</DL><p>\r\n"
-                                  "<DT><H3 FOLDED ADD_DATE=\"1110643632\">..</H3>\r\n"
-                                  "<DL><p>\r\n"
-                                  "</DL><p>\r\n"
-                                  "</DL><p>\r\n"));
+    EXPECT_EQ(BuildBookmarks(*fav), kBookmarksHead
+                                        + Cp("<DL><p>\r\n"
+                                             "<DT><A HREF=\"http://s.example/?a=1&amp;b=&quot;2&quot;"
+                                             + dates
+                                             + "Поиск &amp; &lt;ко&gt;</A>\r\n"
+                                               "<DT><A HREF=\"mail.example"
+                                             + dates
+                                             + "Почта</A>\r\n"
+                                               "<DT><A HREF=\"http://slash.example"
+                                             + dates
+                                             + "a/b</A>\r\n"
+                                               "<DT><A HREF=\"http://escape.example"
+                                             + dates
+                                             + "../../escape</A>\r\n"
+                                               "<DT><A HREF=\"http://dots.example"
+                                             + dates
+                                             + "..</A>\r\n"
+                                               "<DT><H3 FOLDED ADD_DATE=\"1110643632\">Новости</H3>\r\n"
+                                               "<DL><p>\r\n"
+                                               "<DT><A HREF=\"http://news.example"
+                                             + dates
+                                             + "Лента</A>\r\n"
+                                               "<DT><H3 FOLDED ADD_DATE=\"1110643632\">Пустая</H3>\r\n"
+                                               "<DL><p>\r\n"
+                                               "</DL><p>\r\n"
+                                               "</DL><p>\r\n"
+                                               "<DT><H3 FOLDED ADD_DATE=\"1110643632\">..</H3>\r\n"
+                                               "<DL><p>\r\n"
+                                               "</DL><p>\r\n"
+                                               "</DL><p>\r\n"));
 }
 
 TEST(Bookmarks, RoundTripThroughOurWriterAndReader)
@@ -404,28 +418,29 @@ TEST(Bookmarks, ReadsABrowsersExport)
     // UTF-8, tags in either case, attributes in any quoting, character
     // references, descriptions, separators, an empty address and a saved
     // query of the browser.
-    const std::string file = "\xEF\xBB\xBF<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
-                             "<!-- This is an automatically generated file. <DL> in a comment is no list -->\n"
-                             "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
-                             "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'\">\n"
-                             "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks Menu</H1>\n\n"
-                             "<DL><p>\n"
-                             "    <DT><A HREF=\"https://top.example/\" ADD_DATE=\"1\" ICON=\"data:image/png;base64,AA==\">"
-                             "Верх &amp; низ</A>\n"
-                             "    <DD>Описание\n    ссылки &lt;1&gt;\n"
-                             "    <HR>\n"
-                             "    <DT><H3 ADD_DATE=\"2\" PERSONAL_TOOLBAR_FOLDER=\"true\">Панель &#1060;&#x424;</H3>\n"
-                             "    <DL><p>\n"
-                             "        <dt><a href='https://q.example/?a=1&amp;b=2' add_date=3>&quot;Q&quot; &#39;s</a>\n"
-                             "        <DT><A HREF=\"\">no address</A>\n"
-                             "        <DT><A HREF=\"place:parent=menu&amp;sort=12\">Недавние</A>\n"
-                             "        <DT><H3>news</H3>\n"
-                             "        <DL><p>\n"
-                             "            <DT><A HREF=\"https://n.example/\">Лента</A>\n"
-                             "        </DL><p>\n"
-                             "    </DL><p>\n"
-                             "    <DT><A HREF=\"https://after.example/\">После папки</A>\n"
-                             "</DL>\n";
+    const std::string file =
+        "\xEF\xBB\xBF<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+        "<!-- This is an automatically generated file. <DL> in a comment is no list -->\n"
+        "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'\">\n"
+        "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks Menu</H1>\n\n"
+        "<DL><p>\n"
+        "    <DT><A HREF=\"https://top.example/\" ADD_DATE=\"1\" ICON=\"data:image/png;base64,AA==\">"
+        "Верх &amp; низ</A>\n"
+        "    <DD>Описание\n    ссылки &lt;1&gt;\n"
+        "    <HR>\n"
+        "    <DT><H3 ADD_DATE=\"2\" PERSONAL_TOOLBAR_FOLDER=\"true\">Панель &#1060;&#x424;</H3>\n"
+        "    <DL><p>\n"
+        "        <dt><a href='https://q.example/?a=1&amp;b=2' add_date=3>&quot;Q&quot; &#39;s</a>\n"
+        "        <DT><A HREF=\"\">no address</A>\n"
+        "        <DT><A HREF=\"place:parent=menu&amp;sort=12\">Недавние</A>\n"
+        "        <DT><H3>news</H3>\n"
+        "        <DL><p>\n"
+        "            <DT><A HREF=\"https://n.example/\">Лента</A>\n"
+        "        </DL><p>\n"
+        "    </DL><p>\n"
+        "    <DT><A HREF=\"https://after.example/\">После папки</A>\n"
+        "</DL>\n";
     FixedClock clock(kNow);
     ScopedClock use(clock);
     CCorvaneDoc doc;
@@ -644,7 +659,7 @@ TEST(Bookmarks, ManySiblingFoldersAreFoundByNameAndKeptInOrder)
     std::string file = "<DL><p>";
     for (int i = 0; i < 3000; ++i)
         file += "<DT><H3>f" + std::to_string(i % 2000) + "</H3><DL><p><DT><A HREF=\"http://x/" + std::to_string(i)
-            + "\">l</A></DL><p>";
+                + "\">l</A></DL><p>";
     file += "<DT><H3>F7</H3><DL><p><DT><A HREF=\"http://x/again\">l</A></DL><p></DL><p>";
     CCorvaneDoc doc;
     BookGroup* fav = Favourites(doc);
@@ -736,8 +751,8 @@ TEST(FavouritesFolder, AnExportThatFailsPartWayNamesTheFirstFileAndWhy)
     const std::string first = Cp("Не удалось записать файл \"" + (root / "Почта.url").string() + "\"");
     EXPECT_EQ(r.firstFailure.rfind(first, 0), 0u) << Cp1251ToUtf8(r.firstFailure);
     EXPECT_NE(r.firstFailure.find(Cp("папка")), std::string::npos);
-    EXPECT_EQ(r.message(), Cp("Готово с ошибками: не удалось прочитать или записать объектов: 2. Первая ошибка: ")
-                             + r.firstFailure);
+    EXPECT_EQ(r.message(),
+              Cp("Готово с ошибками: не удалось прочитать или записать объектов: 2. Первая ошибка: ") + r.firstFailure);
 
     // Only the group's folder in the way: its failure is the first one.
     fs::remove(root / "Почта.url");

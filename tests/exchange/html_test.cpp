@@ -243,9 +243,9 @@ TEST(Convert, AnOutputThatCannotBeCreatedIsAnErrorAndLeavesNoFile)
     TempDir dir;
     WriteFile(dir.file("plain"), "a file, not a folder");
     const std::string targets[] = {
-        dir.file("plain") + "/page.htm",   // below a file
+        dir.file("plain") + "/page.htm", // below a file
         dir.file("missing") + "/page.htm", // in a folder that does not exist
-        dir.path().string() + "/",         // no file name
+        dir.path().string() + "/", // no file name
         "",
     };
     for (const auto& target : targets) {
@@ -346,10 +346,10 @@ print("LINKS " + " ".join(p.links))
                                   "Пустая\n~\n~\n";
         EXPECT_EQ(out.substr(0, cells.size()), cells) << out;
         const std::string links = all ? "LINKS mailto:anna@example.org http://example.org/~tom mailto:tom@example.org "
-                                         "https://vector.example http://vector.example/path?a=1&b=2 "
-                                         "C:\\docs\\file.htm ftp://files.example "
-                                       : "LINKS http://vector.example/path?a=1&b=2 C:\\docs\\file.htm "
-                                         "ftp://files.example ";
+                                        "https://vector.example http://vector.example/path?a=1&b=2 "
+                                        "C:\\docs\\file.htm ftp://files.example "
+                                      : "LINKS http://vector.example/path?a=1&b=2 C:\\docs\\file.htm "
+                                        "ftp://files.example ";
         EXPECT_NE(out.find(links + "mailto:support@corvane.example?subject=Tessaly2\n"), std::string::npos) << out;
     }
 }
@@ -399,10 +399,10 @@ TEST(HtmlTool, ExportHtmlWritesAGroupOfABook)
     EXPECT_EQ(RunCommand(tool + "export-html " + book + "/ " + Quote(dir.file("r.htm")) + " 2>&1", out), 1);
     EXPECT_NE(out.find("Нельзя преобразовать корневую группу книги!"), std::string::npos) << out;
     EXPECT_EQ(RunCommand(tool + "export-html " + book + "Nope " + Quote(dir.file("r.htm")) + " 2>&1", out), 1);
-    EXPECT_EQ(RunCommand(tool + "export-html " + book + Quote("Друзья & Co") + " " + Quote(dir.file("no/r.htm"))
-                             + " 2>&1",
-                         out),
-              1);
+    EXPECT_EQ(
+        RunCommand(tool + "export-html " + book + Quote("Друзья & Co") + " " + Quote(dir.file("no/r.htm")) + " 2>&1",
+                   out),
+        1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("r.htm")));
     EXPECT_EQ(RunCommand(tool + "export-html " + book + " 2>&1", out), 2);
 }

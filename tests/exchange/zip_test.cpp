@@ -37,7 +37,10 @@ void SetTimes(const std::string& path, time_t mtime)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s)
+{
+    return "'" + s + "'";
+}
 
 // Text that compresses well but not trivially.
 std::string Words(size_t size, uint32_t seed)
@@ -134,9 +137,14 @@ TEST_F(ZipArchive, EntriesReadByUnzipZipinfoAndPython)
     // Python: methods, flags (bit 3; bit 1 = maximum compression; bit 11 =
     // UTF-8 name), made by 0x0B17, needs 2.0, the DOS time (seconds halved),
     // attributes, content and CRC.
-    const std::string listing = PythonListing(
-        zip, {{"Home.cvb", book}, {"data.ZIP", packed}, {"old.tgz", tgz}, {"dir/sub/nested.txt", nested},
-              {"ro.txt", readOnly}, {"prog.exe", exe}, {"empty.cvb", empty}, {"Книга.cvb", cyrillic}});
+    const std::string listing = PythonListing(zip, {{"Home.cvb", book},
+                                                    {"data.ZIP", packed},
+                                                    {"old.tgz", tgz},
+                                                    {"dir/sub/nested.txt", nested},
+                                                    {"ro.txt", readOnly},
+                                                    {"prog.exe", exe},
+                                                    {"empty.cvb", empty},
+                                                    {"Книга.cvb", cyrillic}});
     const std::string expected = "testzip None\n"
                                  "Home.cvb|m8|f000a|s11|v23|x20|2006-03-05 09:07:02|a81a40020|100000|True\n"
                                  "data.ZIP|m0|f0008|s11|v23|x20|2006-03-05 09:07:02|a81a40020|5000|True\n"
@@ -150,22 +158,23 @@ TEST_F(ZipArchive, EntriesReadByUnzipZipinfoAndPython)
 
     // zipinfo: the header fields as an independent reader names them.
     ASSERT_EQ(RunCommand("zipinfo -v " + Quote(zip) + " 2>&1", out), 0) << out;
-    const std::string home = out.substr(out.find("Central directory entry #1:"),
-                                        out.find("Central directory entry #2:") - out.find("Central directory entry #1:"));
-    for (const char* line : {"file system or operating system of origin:      NTFS",
-                             "version of encoding software:                   2.3",
-                             "minimum software version required to extract:   2.0",
-                             "compression method:                             deflated",
-                             "compression sub-type (deflation):               maximum",
-                             "file security status:                           not encrypted",
-                             "extended local header:                          yes",
-                             "file last modified on (DOS date/time):          2006 Mar 5 09:07:02",
-                             "file last modified on (UT extra field modtime): 2006 Mar 5 09:07:03 UTC",
-                             "uncompressed size:                              100000 bytes",
-                             "non-MSDOS external file attributes:             81A400 hex",
-                             "MS-DOS file attributes (20 hex):                arc",
-                             "A subfield with ID 0x5455 (universal time) and 5 data bytes.",
-                             "The local extra field has UTC/GMT modification/access/creation times."})
+    const std::string home =
+        out.substr(out.find("Central directory entry #1:"),
+                   out.find("Central directory entry #2:") - out.find("Central directory entry #1:"));
+    for (const char* line :
+         {"file system or operating system of origin:      NTFS", "version of encoding software:                   2.3",
+          "minimum software version required to extract:   2.0",
+          "compression method:                             deflated",
+          "compression sub-type (deflation):               maximum",
+          "file security status:                           not encrypted",
+          "extended local header:                          yes",
+          "file last modified on (DOS date/time):          2006 Mar 5 09:07:02",
+          "file last modified on (UT extra field modtime): 2006 Mar 5 09:07:03 UTC",
+          "uncompressed size:                              100000 bytes",
+          "non-MSDOS external file attributes:             81A400 hex",
+          "MS-DOS file attributes (20 hex):                arc",
+          "A subfield with ID 0x5455 (universal time) and 5 data bytes.",
+          "The local extra field has UTC/GMT modification/access/creation times."})
         EXPECT_NE(home.find(line), std::string::npos) << line << "\n" << home;
     const auto second = out.find("Central directory entry #2:");
     const std::string stored = out.substr(second, out.find("Central directory entry #3:") - second);
@@ -199,9 +208,11 @@ TEST_F(ZipArchive, LargeFilesStreamThroughInChunks)
     const std::string listing = PythonListing(zip, {{"big.cvb", text}, {"noise.cvb", noise}});
     EXPECT_NE(listing.find("testzip None\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("big.cvb|m8|f000a|s11|v23|x20|2006-03-05 09:07:02|a81a40020|6291579|True"),
-              std::string::npos) << listing;
+              std::string::npos)
+        << listing;
     EXPECT_NE(listing.find("noise.cvb|m8|f000a|s11|v23|x20|2006-03-05 09:07:02|a81a40020|3145733|True"),
-              std::string::npos) << listing;
+              std::string::npos)
+        << listing;
     // The text really was compressed.
     EXPECT_LT(std::filesystem::file_size(zip), 3145733u + 6291579u / 2);
 }
@@ -212,10 +223,10 @@ TEST_F(ZipArchive, StoredNames)
         const char* name;
         bool stored;
     };
-    const Case cases[] = {{"a.Z", true},     {"a.z", true},   {"a.zip", true},  {"A.ZIP", true},
-                          {"a.zoo", true},   {"a.arc", true}, {"a.LZH", true},  {"a.arj", true},
-                          {"a.gz", true},    {"a.tgz", true}, {"a.cvb", false}, {"a.zipx", false},
-                          {"zip", false},    {"a.tar", false}, {"gz", false},   {"a.7z", false}};
+    const Case cases[] = {{"a.Z", true},   {"a.z", true},    {"a.zip", true},  {"A.ZIP", true},
+                          {"a.zoo", true}, {"a.arc", true},  {"a.LZH", true},  {"a.arj", true},
+                          {"a.gz", true},  {"a.tgz", true},  {"a.cvb", false}, {"a.zipx", false},
+                          {"zip", false},  {"a.tar", false}, {"gz", false},    {"a.7z", false}};
     for (const Case& c : cases)
         EXPECT_EQ(ZipStoresUncompressed(c.name), c.stored) << c.name;
 }
@@ -278,9 +289,9 @@ TEST_F(ZipArchive, WriteErrorRemovesThePartialArchive)
         const bool gone = !std::filesystem::exists(zip);
         const auto closed = w.Close();
         ::_exit(added.code() == ZipWriteError && gone && closed.code() == ZipBadCall && !w.error().empty()
-                    && !added.message().empty()
-                ? 0
-                : 20 + added.code());
+                        && !added.message().empty()
+                    ? 0
+                    : 20 + added.code());
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

@@ -11,7 +11,10 @@ using corvane::test::AddGroup;
 using corvane::test::AddRecord;
 
 namespace {
-std::string U(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
+std::string U(const std::string& cp1251)
+{
+    return Cp1251ToUtf8(cp1251);
+}
 } // namespace
 
 TEST(GroupCountsTest, GroupsBelowAndLiveRecordsInTheSubtree)
@@ -69,11 +72,8 @@ TEST(RecordPropertiesTest, KindGroupAndDateTexts)
         const char* type;
         int icon;
     } const cases[] = {
-        {RecordKind::Person, "Человек", 1},
-        {RecordKind::Company, "Организация", 2},
-        {RecordKind::Note, "Заметка", 3},
-        {RecordKind::Link, "Ссылка", 4},
-        {static_cast<RecordKind>(3), "", 0},
+        {RecordKind::Person, "Человек", 1}, {RecordKind::Company, "Организация", 2}, {RecordKind::Note, "Заметка", 3},
+        {RecordKind::Link, "Ссылка", 4},    {static_cast<RecordKind>(3), "", 0},
     };
     for (const auto& c : cases) {
         BookRecord& r = AddRecord(doc, g, c.kind, "x");

@@ -22,8 +22,8 @@ TEST(RecordActions, DoubleClickOpensOnlyALinkThatIsNoFile)
     const auto none = [](const std::string&) { return false; };
     const auto all = [](const std::string&) { return true; };
     EXPECT_EQ(DoubleClickLink(link, true, none), "http://example.org");
-    EXPECT_EQ(DoubleClickLink(link, false, none), "");   // "LinkAction" off
-    EXPECT_EQ(DoubleClickLink(link, true, all), "");     // names an existing file
+    EXPECT_EQ(DoubleClickLink(link, false, none), ""); // "LinkAction" off
+    EXPECT_EQ(DoubleClickLink(link, true, all), ""); // names an existing file
     BookRecord note = link;
     note.kind = RecordKind::Note;
     EXPECT_EQ(DoubleClickLink(note, true, none), "");

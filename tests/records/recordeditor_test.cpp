@@ -15,7 +15,10 @@ using corvane::test::AddRecord;
 
 namespace {
 
-std::string U(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
+std::string U(const std::string& cp1251)
+{
+    return Cp1251ToUtf8(cp1251);
+}
 
 // Counts what observers hear.
 struct Recorder : DocumentObserver {
@@ -95,8 +98,7 @@ TEST(RecordEditorNavigation, SkipsDeletedRecords)
         EXPECT_EQ(AnyLive(records), std::string(c.pattern).find('.') != std::string::npos) << c.pattern;
         for (size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(NextLive(records, static_cast<int>(i)), c.next[i]) << c.pattern << " next of " << i;
-            EXPECT_EQ(PreviousLive(records, static_cast<int>(i)), c.previous[i])
-                << c.pattern << " previous of " << i;
+            EXPECT_EQ(PreviousLive(records, static_cast<int>(i)), c.previous[i]) << c.pattern << " previous of " << i;
         }
     }
 }
@@ -202,19 +204,42 @@ TEST(RecordEditor, CaptionsFieldsAndButtonsFollowTheKind)
         std::vector<Btn> buttons;
         bool noteLayout;
     };
-    const std::vector<F> all = {F::Heading, F::Name, F::Phone, F::Info, F::MiddleName, F::Mobile, F::Icq,
-                                F::Internet, F::Email, F::Pager, F::WorkAddress, F::HomeAddress, F::Birthday,
-                                F::WorkPhone};
+    const std::vector<F> all = {F::Heading,     F::Name,        F::Phone,    F::Info,     F::MiddleName,
+                                F::Mobile,      F::Icq,         F::Internet, F::Email,    F::Pager,
+                                F::WorkAddress, F::HomeAddress, F::Birthday, F::WorkPhone};
     const Case cases[] = {
-        {RecordKind::Person, "Управление записями (человек)...", "Фамилия:", "Имя:", "Мобильный:", all,
-         {Btn::Dial, Btn::Mail, Btn::Icq, Btn::Web, Btn::Calendar}, false},
-        {RecordKind::Company, "Управление записями (организация)...", "Организация:", "Адрес:", "Факс:",
+        {RecordKind::Person,
+         "Управление записями (человек)...",
+         "Фамилия:",
+         "Имя:",
+         "Мобильный:",
+         all,
+         {Btn::Dial, Btn::Mail, Btn::Icq, Btn::Web, Btn::Calendar},
+         false},
+        {RecordKind::Company,
+         "Управление записями (организация)...",
+         "Организация:",
+         "Адрес:",
+         "Факс:",
          {F::Heading, F::Name, F::Phone, F::Info, F::Mobile, F::Email, F::Internet, F::Icq},
-         {Btn::Dial, Btn::Mail, Btn::Web, Btn::Icq}, false},
-        {RecordKind::Note, "Управление записями (заметка)...", "Тема:", "Информация:", "Мобильный:",
-         {F::Heading, F::Info}, {}, true},
-        {RecordKind::Link, "Управление записями (ссылка)...", "Название:", "Имя:", "Мобильный:",
-         {F::Heading, F::Info, F::Internet}, {Btn::Web}, false},
+         {Btn::Dial, Btn::Mail, Btn::Web, Btn::Icq},
+         false},
+        {RecordKind::Note,
+         "Управление записями (заметка)...",
+         "Тема:",
+         "Информация:",
+         "Мобильный:",
+         {F::Heading, F::Info},
+         {},
+         true},
+        {RecordKind::Link,
+         "Управление записями (ссылка)...",
+         "Название:",
+         "Имя:",
+         "Мобильный:",
+         {F::Heading, F::Info, F::Internet},
+         {Btn::Web},
+         false},
     };
     for (const auto& c : cases) {
         Book b;

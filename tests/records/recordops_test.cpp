@@ -22,7 +22,10 @@ using corvane::test::AddRecord;
 namespace {
 
 struct QuietDiagnostics {
-    QuietDiagnostics() { SetBookDiagnostics([](const std::string&) {}); }
+    QuietDiagnostics()
+    {
+        SetBookDiagnostics([](const std::string&) {});
+    }
     ~QuietDiagnostics() { SetBookDiagnostics({}); }
 };
 
@@ -69,8 +72,7 @@ bool Before(const BookRecord& j, const BookRecord& i, RecordSortKey key)
         const int c = CompareBytes(j.name, i.name);
         return c > 0 || (c == 0 && CompareBytes(j.heading, i.heading) > 0);
     }
-    case RecordSortKey::Kind:
-        return j.kind > i.kind || (j.kind == i.kind && CompareBytes(j.heading, i.heading) > 0);
+    case RecordSortKey::Kind: return j.kind > i.kind || (j.kind == i.kind && CompareBytes(j.heading, i.heading) > 0);
     }
     return false;
 }
@@ -222,7 +224,7 @@ TEST(RecordSort, CreationTimesAcrossClockChangesSortLikeTheirCalendarTimes)
                 add(MakeTime(2021, 10, day, hour, minute, 0));
     for (int day = 1; day <= 12; ++day)
         add(MakeTime(2022, day, day, day, day, day));
-    add(SystemTime {2021, 2, 0, 30, 10, 0, 0, 0});  // 30 February: carried over to March
+    add(SystemTime {2021, 2, 0, 30, 10, 0, 0, 0}); // 30 February: carried over to March
     add(SystemTime {2021, 3, 0, 28, 25, 70, 0, 0}); // hour 25, minute 70
     add(MakeTime(1850, 1, 1));
     std::shuffle(records.begin(), records.end(), std::mt19937(3));
@@ -266,24 +268,40 @@ TEST(RecordSort, OrdersOfTheFourKeys)
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {RecordSortKey::Created, SortDirection::Ascending,
-         {"Иванов", "abbot", "Петров", "Петров", "Abbot"}, {"Пётр", "Ann", "Алексей", "Иван", "Zed"}},
-        {RecordSortKey::Created, SortDirection::Descending,
-         {"Abbot", "Петров", "Петров", "abbot", "Иванов"}, {"Zed", "Иван", "Алексей", "Ann", "Пётр"}},
+        {RecordSortKey::Created,
+         SortDirection::Ascending,
+         {"Иванов", "abbot", "Петров", "Петров", "Abbot"},
+         {"Пётр", "Ann", "Алексей", "Иван", "Zed"}},
+        {RecordSortKey::Created,
+         SortDirection::Descending,
+         {"Abbot", "Петров", "Петров", "abbot", "Иванов"},
+         {"Zed", "Иван", "Алексей", "Ann", "Пётр"}},
         // Bytes in code-page order: upper-case Latin, lower-case Latin, Cyrillic.
-        {RecordSortKey::Surname, SortDirection::Ascending,
-         {"Abbot", "abbot", "Иванов", "Петров", "Петров"}, {"Zed", "Ann", "Пётр", "Алексей", "Иван"}},
-        {RecordSortKey::Surname, SortDirection::Descending,
-         {"Петров", "Петров", "Иванов", "abbot", "Abbot"}, {"Иван", "Алексей", "Пётр", "Ann", "Zed"}},
-        {RecordSortKey::Name, SortDirection::Ascending,
-         {"abbot", "Abbot", "Петров", "Петров", "Иванов"}, {"Ann", "Zed", "Алексей", "Иван", "Пётр"}},
-        {RecordSortKey::Name, SortDirection::Descending,
-         {"Иванов", "Петров", "Петров", "Abbot", "abbot"}, {"Пётр", "Иван", "Алексей", "Zed", "Ann"}},
+        {RecordSortKey::Surname,
+         SortDirection::Ascending,
+         {"Abbot", "abbot", "Иванов", "Петров", "Петров"},
+         {"Zed", "Ann", "Пётр", "Алексей", "Иван"}},
+        {RecordSortKey::Surname,
+         SortDirection::Descending,
+         {"Петров", "Петров", "Иванов", "abbot", "Abbot"},
+         {"Иван", "Алексей", "Пётр", "Ann", "Zed"}},
+        {RecordSortKey::Name,
+         SortDirection::Ascending,
+         {"abbot", "Abbot", "Петров", "Петров", "Иванов"},
+         {"Ann", "Zed", "Алексей", "Иван", "Пётр"}},
+        {RecordSortKey::Name,
+         SortDirection::Descending,
+         {"Иванов", "Петров", "Петров", "Abbot", "abbot"},
+         {"Пётр", "Иван", "Алексей", "Zed", "Ann"}},
         // Person (1) by heading, Company (2), Note (4), Link (7).
-        {RecordSortKey::Kind, SortDirection::Ascending,
-         {"abbot", "Петров", "Иванов", "Петров", "Abbot"}, {"Ann", "Иван", "Пётр", "Алексей", "Zed"}},
-        {RecordSortKey::Kind, SortDirection::Descending,
-         {"Abbot", "Петров", "Иванов", "Петров", "abbot"}, {"Zed", "Алексей", "Пётр", "Иван", "Ann"}},
+        {RecordSortKey::Kind,
+         SortDirection::Ascending,
+         {"abbot", "Петров", "Иванов", "Петров", "Abbot"},
+         {"Ann", "Иван", "Пётр", "Алексей", "Zed"}},
+        {RecordSortKey::Kind,
+         SortDirection::Descending,
+         {"Abbot", "Петров", "Иванов", "Петров", "abbot"},
+         {"Zed", "Алексей", "Пётр", "Иван", "Ann"}},
     };
     const std::vector<BookRecord> start = g->records;
     for (const auto& c : cases) {
@@ -338,8 +356,8 @@ TEST(RecordDelete, Questions)
         std::string expected;
     };
     const Case cases[] = {
-        {0, true, true, false, ""},      {1, true, false, true, one},    {1, false, true, true, ""},
-        {1, false, false, false, one},   {2, false, true, true, many},   {2, true, false, true, ""},
+        {0, true, true, false, ""},     {1, true, false, true, one},  {1, false, true, true, ""},
+        {1, false, false, false, one},  {2, false, true, true, many}, {2, true, false, true, ""},
         {3, false, false, false, many},
     };
     for (const auto& c : cases)

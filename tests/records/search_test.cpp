@@ -17,7 +17,10 @@ using corvane::test::AddRecord;
 
 namespace {
 
-std::string U(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
+std::string U(const std::string& cp1251)
+{
+    return Cp1251ToUtf8(cp1251);
+}
 
 // The book "Адреса":
 //   Друзья: Иванова Анна (person, phone 495-ИВ), Иванов (deleted),
@@ -51,8 +54,7 @@ struct SearchBook {
         AddRecord(doc, friends, RecordKind::Company, "ООО Иваново");
         AddRecord(doc, friends, RecordKind::Link, "Ивановский сайт");
         AddRecord(doc, school, RecordKind::Note, "Заметка").info = Cp("про Ивана");
-        AddRecord(doc, school, RecordKind::Link, "Ссылка").info
-            = MakeLinkInfo("http://ivan.example/" + Cp("иван"), "");
+        AddRecord(doc, school, RecordKind::Link, "Ссылка").info = MakeLinkInfo("http://ivan.example/" + Cp("иван"), "");
     }
 };
 
@@ -64,16 +66,15 @@ struct Row {
 
 std::ostream& operator<<(std::ostream& os, const Row& r)
 {
-    return os << "{" << r.record << " | " << r.group << " | " << r.type << (r.isGroup ? " | group" : "")
-              << "}";
+    return os << "{" << r.record << " | " << r.group << " | " << r.type << (r.isGroup ? " | group" : "") << "}";
 }
 
 std::vector<Row> Rows(const SearchResults& results)
 {
     std::vector<Row> rows;
     for (size_t i = 0; i < results.size(); ++i)
-        rows.push_back({U(results.RecordText(i)), U(results.GroupText(i)), U(results.TypeText(i)),
-                        results.rows[i].isGroup});
+        rows.push_back(
+            {U(results.RecordText(i)), U(results.GroupText(i)), U(results.TypeText(i)), results.rows[i].isGroup});
     return rows;
 }
 
@@ -139,13 +140,13 @@ TEST(SearchMatcher, AgreesWithUpperCaseAndFindOnRandomTexts)
 TEST(SearchMatcher, EdgesOfTheText)
 {
     const std::string hay = std::string(40, 'x') + Cp("Ёлка");
-    EXPECT_TRUE(TextMatcher(Cp("ёЛКА"), false).In(hay));  // at the very end
+    EXPECT_TRUE(TextMatcher(Cp("ёЛКА"), false).In(hay)); // at the very end
     EXPECT_FALSE(TextMatcher(Cp("ёЛКА"), true).In(hay));
     EXPECT_TRUE(TextMatcher(Cp("Ёлка"), true).In(hay));
-    EXPECT_TRUE(TextMatcher("X", false).In(hay));          // at the very start
-    EXPECT_FALSE(TextMatcher("", false).In(hay));          // an empty text finds nothing
+    EXPECT_TRUE(TextMatcher("X", false).In(hay)); // at the very start
+    EXPECT_FALSE(TextMatcher("", false).In(hay)); // an empty text finds nothing
     EXPECT_FALSE(TextMatcher("a", false).In(""));
-    EXPECT_FALSE(TextMatcher(hay + "x", false).In(hay));   // longer than the text
+    EXPECT_FALSE(TextMatcher(hay + "x", false).In(hay)); // longer than the text
     EXPECT_TRUE(TextMatcher(hay, false).In(hay));
     // A zero byte is a byte like any other.
     EXPECT_TRUE(TextMatcher(std::string("b\0c", 3), true).In(std::string("ab\0cd", 5)));
@@ -173,8 +174,7 @@ TEST(Search, FindsRecordsAndGroupsInSearchOrderWithPathAndType)
     // Rows of one group share one path text.
     EXPECT_EQ(r.rows[0].path, r.rows[2].path);
     EXPECT_EQ(r.paths.size(), 4u);
-    EXPECT_EQ(U(SearchResultCaption(Cp("иван"), r.size())),
-              "Результат поиска записи \"иван\" - (Найдено: 7)");
+    EXPECT_EQ(U(SearchResultCaption(Cp("иван"), r.size())), "Результат поиска записи \"иван\" - (Найдено: 7)");
     EXPECT_EQ(U(SearchIdleCaption()), "Поиск записи...");
 }
 
@@ -187,8 +187,10 @@ TEST(Search, FieldsCaseAndOneRowPerRecord)
         std::vector<std::string> records;
     } const cases[] = {
         // Surname and phone both hold it: one row.
-        {"ив", false, false, {"Иванова", "ООО Иваново", "Ивановский сайт", "Заметка", "Ссылка", "Иван RTF",
-                              "Корзина Ивана"}},
+        {"ив",
+         false,
+         false,
+         {"Иванова", "ООО Иваново", "Ивановский сайт", "Заметка", "Ссылка", "Иван RTF", "Корзина Ивана"}},
         {"ИВ", false, true, {"Иванова"}}, // only the phone has it in capitals
         {"иванов", false, true, {}},
         {"Иванов", false, true, {"Иванова", "ООО Иваново", "Ивановский сайт"}},
@@ -223,9 +225,8 @@ TEST(Search, TheFilterAndItsInversion)
     };
     using E = SearchEntry;
     EXPECT_EQ(run(false, {E::Note}), (std::vector<std::string> {"Заметка", "Ивану позвонить"}));
-    EXPECT_EQ(run(true, {E::Note}), (std::vector<std::string> {"Иванова", "ООО Иваново", "Ивановский сайт",
-                                                                "Ссылка", "Заметки Ивана", "Иван RTF",
-                                                                "Корзина Ивана"}));
+    EXPECT_EQ(run(true, {E::Note}), (std::vector<std::string> {"Иванова", "ООО Иваново", "Ивановский сайт", "Ссылка",
+                                                               "Заметки Ивана", "Иван RTF", "Корзина Ивана"}));
     EXPECT_EQ(run(false, {E::File, E::Link}), (std::vector<std::string> {"Ивановский сайт", "Ссылка"}));
     // Groups pass "Группа", and an RTF group, the root and the trash their
     // own entry as well; what kind of group it is never counts as a record
@@ -234,11 +235,11 @@ TEST(Search, TheFilterAndItsInversion)
     EXPECT_EQ(run(false, {E::Group, E::RtfGroup, E::Trash}),
               (std::vector<std::string> {"Заметки Ивана", "Иван RTF", "Корзина Ивана"}));
     EXPECT_EQ(run(false, {E::RtfGroup, E::Trash}), (std::vector<std::string> {}));
-    EXPECT_EQ(run(true, {E::Trash}), (std::vector<std::string> {"Иванова", "ООО Иваново", "Ивановский сайт",
-                                                                "Заметка", "Ссылка", "Ивану позвонить",
-                                                                "Заметки Ивана", "Иван RTF"}));
-    EXPECT_EQ(run(true, {E::Group}), (std::vector<std::string> {"Иванова", "ООО Иваново", "Ивановский сайт",
-                                                                "Заметка", "Ссылка", "Ивану позвонить"}));
+    EXPECT_EQ(run(true, {E::Trash}),
+              (std::vector<std::string> {"Иванова", "ООО Иваново", "Ивановский сайт", "Заметка", "Ссылка",
+                                         "Ивану позвонить", "Заметки Ивана", "Иван RTF"}));
+    EXPECT_EQ(run(true, {E::Group}), (std::vector<std::string> {"Иванова", "ООО Иваново", "Ивановский сайт", "Заметка",
+                                                                "Ссылка", "Ивану позвонить"}));
     // Everything marked: nothing dropped; with inversion: everything dropped.
     std::vector<E> all;
     for (int i = 0; i < kSearchEntryCount; ++i)
@@ -265,8 +266,7 @@ TEST(Search, TheRootIsFoundAsTheRootGroup)
 TEST(Search, SearchesTheChosenGroupAndItsSubtreeOnly)
 {
     SearchBook b;
-    EXPECT_EQ(Column(Search(b.doc, b.school, Text("а")), 0),
-              (std::vector<std::string> {"Заметка", "Ссылка", "Школа"}));
+    EXPECT_EQ(Column(Search(b.doc, b.school, Text("а")), 0), (std::vector<std::string> {"Заметка", "Ссылка", "Школа"}));
     // A group that has left the book since the list was filled: the root.
     std::unique_ptr<BookGroup> removed = b.doc.RemoveGroup(b.school);
     EXPECT_EQ(Search(b.doc, removed.get(), Text("иван")).size(), 5u);
@@ -291,12 +291,10 @@ TEST(Search, SortsEachColumnWithoutRegardToCaseKeepingEqualRowsInOrder)
     const SearchResults byGroup = Search(doc, nullptr, o);
     EXPECT_EQ(Column(byGroup, 1), (std::vector<std::string> {"Книга\\Альфа", "Книга\\Альфа", "Книга\\Альфа",
                                                              "Книга\\бета", "Книга\\бета"}));
-    EXPECT_EQ(Column(byGroup, 0), (std::vector<std::string> {"арбуз x", "Банан x", "ЯБЛОКО x", "яблоко x",
-                                                             "Арбуз x"}));
+    EXPECT_EQ(Column(byGroup, 0), (std::vector<std::string> {"арбуз x", "Банан x", "ЯБЛОКО x", "яблоко x", "Арбуз x"}));
     o.sortColumn = 2;
     const SearchResults byType = Search(doc, nullptr, o);
-    EXPECT_EQ(Column(byType, 2),
-              (std::vector<std::string> {"Заметка", "Организация", "Ссылка", "Человек", "Человек"}));
+    EXPECT_EQ(Column(byType, 2), (std::vector<std::string> {"Заметка", "Организация", "Ссылка", "Человек", "Человек"}));
     EXPECT_EQ(Column(byType, 0)[3], "Арбуз x"); // search order among equal types
     EXPECT_EQ(Column(byType, 0)[4], "ЯБЛОКО x");
     // No sort column: search order.
@@ -336,8 +334,7 @@ TEST(SearchScope, SpecialGroupsTheRootAndTheCallersGroup)
     EXPECT_EQ(names(SearchScopeList(b.doc)),
               (std::vector<std::string> {"Корзина Ивана", "Родные", "Заметки", "Адреса"}));
     const auto withGroup = SearchScopeList(b.doc, b.school);
-    EXPECT_EQ(names(withGroup),
-              (std::vector<std::string> {"Корзина Ивана", "Родные", "Заметки", "Адреса", "Школа"}));
+    EXPECT_EQ(names(withGroup), (std::vector<std::string> {"Корзина Ивана", "Родные", "Заметки", "Адреса", "Школа"}));
     EXPECT_EQ(withGroup.back().group, b.school);
     EXPECT_EQ(withGroup[0].image, GroupImage(GroupType::Trash));
     // A group in two roles is listed twice.
@@ -371,10 +368,9 @@ TEST(SearchJumpTo, FindsTheGroupAndTheRecordOrSaysTheyAreGone)
 
 TEST(SearchEntries, TextsAndAliases)
 {
-    const char* texts[] = {"Человек", "Организация", "Заметка", "Ссылка", "Файл", "Событие", "Группа",
-                           "Группа RTF", "Корневая группа", "Корзина"};
-    const char* aliases[] = {"person", "company", "note", "link", "file",
-                             "event",  "group",   "rtf",  "root", "trash"};
+    const char* texts[] = {"Человек", "Организация", "Заметка",    "Ссылка",          "Файл",
+                           "Событие", "Группа",      "Группа RTF", "Корневая группа", "Корзина"};
+    const char* aliases[] = {"person", "company", "note", "link", "file", "event", "group", "rtf", "root", "trash"};
     for (int i = 0; i < kSearchEntryCount; ++i) {
         const auto e = static_cast<SearchEntry>(i);
         EXPECT_EQ(U(SearchEntryText(e)), texts[i]);

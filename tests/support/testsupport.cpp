@@ -162,8 +162,14 @@ std::string RenderTree(const CCorvaneDoc& doc)
     return s;
 }
 
-QuietDiagnostics::QuietDiagnostics() { SetBookDiagnostics([](const std::string&) {}); }
-QuietDiagnostics::~QuietDiagnostics() { SetBookDiagnostics({}); }
+QuietDiagnostics::QuietDiagnostics()
+{
+    SetBookDiagnostics([](const std::string&) {});
+}
+QuietDiagnostics::~QuietDiagnostics()
+{
+    SetBookDiagnostics({});
+}
 
 int RunCommand(const std::string& command, std::string& out)
 {

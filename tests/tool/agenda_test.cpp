@@ -12,9 +12,15 @@ using namespace corvane;
 
 namespace {
 
-std::string Tool() { return CORVANE_BOOK_TOOL; }
+std::string Tool()
+{
+    return CORVANE_BOOK_TOOL;
+}
 
-int RunTool(const std::string& args, std::string& out) { return test::RunCommand(Tool() + " " + args, out); }
+int RunTool(const std::string& args, std::string& out)
+{
+    return test::RunCommand(Tool() + " " + args, out);
+}
 
 CalendarEntry Entry(int32_t recurrence, int day, int month, int hour, int minute, const char* utf8Name, int type)
 {

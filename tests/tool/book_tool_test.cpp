@@ -14,9 +14,15 @@ using namespace corvane;
 
 namespace {
 
-std::string Tool() { return CORVANE_BOOK_TOOL; }
+std::string Tool()
+{
+    return CORVANE_BOOK_TOOL;
+}
 
-int RunTool(const std::string& args, std::string& out) { return test::RunCommand(Tool() + " " + args + " 2>&1", out); }
+int RunTool(const std::string& args, std::string& out)
+{
+    return test::RunCommand(Tool() + " " + args + " 2>&1", out);
+}
 
 } // namespace
 
@@ -53,7 +59,7 @@ TEST(BookTool, JsonDumpHoldsTheWholeBook)
     ASSERT_EQ(test::RunCommand("python3 -c \"import json,sys; d=json.load(open(sys.argv[1], encoding='utf-8')); "
                                "g=d['groups'][0]; print(g['name'], len(g['records']), g['records'][0]['extra'][0], "
                                "d['shortcuts'][0]['target'], len(d['calendar']))\" "
-                               + dir.file("dump.json"),
+                                   + dir.file("dump.json"),
                                py),
               0);
     EXPECT_EQ(py, "Друзья 2 Сергеевна Школа 2\n");

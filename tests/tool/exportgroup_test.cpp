@@ -11,12 +11,10 @@ using namespace corvane;
 
 namespace {
 
-
 int RunTool(const std::string& args, std::string& out)
 {
     return test::RunCommand(std::string(CORVANE_BOOK_TOOL) + " " + args + " 2>&1", out);
 }
-
 
 // The sample book saved as dir/Книга.cvb; returns its path.
 std::string SaveSample(const test::TempDir& dir, const std::string& password = {})
@@ -81,9 +79,7 @@ TEST(ExportGroupTool, AProtectedBookExportsWithItsPassword)
     test::TempDir dir;
     const std::string book = SaveSample(dir, Cp("секрет"));
     std::string out;
-    EXPECT_NE(RunTool("export-group '" + book + "' Друзья '" + dir.file("x.cvb") + "' --password неверно",
-                      out),
-              0);
+    EXPECT_NE(RunTool("export-group '" + book + "' Друзья '" + dir.file("x.cvb") + "' --password неверно", out), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("x.cvb")));
     ASSERT_EQ(RunTool("export-group '" + book + "' Друзья '" + dir.file("x.cvb") + "' --password секрет", out), 0)
         << out;

@@ -47,11 +47,10 @@ std::vector<std::string> Lines(const std::string& out)
     return lines;
 }
 
-std::string Line(int isGroup, int32_t key, const std::string& record, const std::string& group,
-                 const std::string& type)
+std::string Line(int isGroup, int32_t key, const std::string& record, const std::string& group, const std::string& type)
 {
-    return "{\"is_group\":" + std::to_string(isGroup) + ",\"key\":" + std::to_string(key) + ",\"record\":\""
-        + record + "\",\"group\":\"" + group + "\",\"type\":\"" + type + "\"}";
+    return "{\"is_group\":" + std::to_string(isGroup) + ",\"key\":" + std::to_string(key) + ",\"record\":\"" + record
+           + "\",\"group\":\"" + group + "\",\"type\":\"" + type + "\"}";
 }
 
 // The records of each output line, read by Python's JSON parser, which
@@ -60,14 +59,14 @@ std::string ParsedRecords(const test::TempDir& dir, const std::string& out)
 {
     test::WriteFile(dir.file("out.jsonl"), out);
     std::string py;
-    const int rc = test::RunCommand(
-        "python3 -c \"import json,sys\n"
-        "for line in open(sys.argv[1], encoding='utf-8'):\n"
-        "    d = json.loads(line)\n"
-        "    assert list(d) == ['is_group', 'key', 'record', 'group', 'type'], list(d)\n"
-        "    print(d['record'] + '|' + d['group'] + '|' + d['type'] + '|' + str(d['is_group']))\" "
-            + dir.file("out.jsonl") + " 2>&1",
-        py);
+    const int rc =
+        test::RunCommand("python3 -c \"import json,sys\n"
+                         "for line in open(sys.argv[1], encoding='utf-8'):\n"
+                         "    d = json.loads(line)\n"
+                         "    assert list(d) == ['is_group', 'key', 'record', 'group', 'type'], list(d)\n"
+                         "    print(d['record'] + '|' + d['group'] + '|' + d['type'] + '|' + str(d['is_group']))\" "
+                             + dir.file("out.jsonl") + " 2>&1",
+                         py);
     EXPECT_EQ(rc, 0) << py;
     return py;
 }
@@ -119,8 +118,7 @@ TEST(SearchTool, OptionsOfTheSearch)
          "Книга.cvb|Книга.cvb|Корневая группа|1\nШкола|Книга.cvb\\Друзья\\Школа|Группа|1\n"
          "Заметки|Книга.cvb\\Заметки|Группа|1\nКорзина|Книга.cvb\\Корзина|Корзина|1\n"},
         {"а --filter ''", ""},
-        {"а --filter group --sort 0",
-         "Заметки|Книга.cvb\\Заметки|Группа|1\nШкола|Книга.cvb\\Друзья\\Школа|Группа|1\n"},
+        {"а --filter group --sort 0", "Заметки|Книга.cvb\\Заметки|Группа|1\nШкола|Книга.cvb\\Друзья\\Школа|Группа|1\n"},
         {"а --filter person,note,link --sort 2",
          "Заметка|Книга.cvb\\Друзья\\Школа|Заметка|0\nСайт|Книга.cvb\\Друзья\\Школа|Ссылка|0\n"
          "Иванова|Книга.cvb\\Друзья|Человек|0\n"},
@@ -163,8 +161,7 @@ TEST(SearchTool, AProtectedBookAndTheErrors)
         {"", 2, "search takes BOOK and TEXT"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RunTool("search '" + book.path + "' " + c.args + " --password секрет", out), c.code)
-            << c.args;
+        EXPECT_EQ(RunTool("search '" + book.path + "' " + c.args + " --password секрет", out), c.code) << c.args;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
     }
 }

@@ -33,9 +33,9 @@ public:
     std::vector<BookRecord> recordClipboard;
     std::vector<CalendarEntry> calendarClipboard;
 
-    std::function<void(const QString&)> statusText;        // empty text: "Готово"
-    std::function<void(int percent)> progress;             // -1 hides the bar
-    std::function<void(CCorvaneDoc&)> alarmCheck;          // the one-minute check of a book
+    std::function<void(const QString&)> statusText; // empty text: "Готово"
+    std::function<void(int percent)> progress; // -1 hides the bar
+    std::function<void(CCorvaneDoc&)> alarmCheck; // the one-minute check of a book
     std::function<bool(const std::string& utf8)> openLink; // empty: the desktop's handler
 
     // Each does nothing when its hook is not set.

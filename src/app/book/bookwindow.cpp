@@ -5,9 +5,7 @@
 
 namespace corvane::app {
 
-CBookWindow::CBookWindow(std::unique_ptr<CCorvaneDoc> doc, QWidget* parent) : QWidget(parent), doc_(std::move(doc))
-{
-}
+CBookWindow::CBookWindow(std::unique_ptr<CCorvaneDoc> doc, QWidget* parent) : QWidget(parent), doc_(std::move(doc)) {}
 
 CBookWindow::~CBookWindow()
 {

@@ -29,8 +29,8 @@ void OpenRecordLink(const BookContext& context, const std::string& link)
 {
     const bool opened = context.openLink ? context.openLink(link) : platform::OpenLink(link);
     if (!opened)
-        ShowMessage(Cp("Не удалось открыть \"") + Utf8ToCp1251(link) +
-                        Cp("\": не найдена программа для этого типа ссылок."),
+        ShowMessage(Cp("Не удалось открыть \"") + Utf8ToCp1251(link)
+                        + Cp("\": не найдена программа для этого типа ссылок."),
                     MsgButtons::Ok, MsgIcon::Error);
 }
 
@@ -68,10 +68,7 @@ int SortKeyColumn(RecordSortKey key)
 // ---- pane ----------------------------------------------------------------------
 
 CContentsView::CContentsView(CCorvaneDoc* doc, BookContext& context, CCorvaneFrame* frame, QWidget* parent)
-    : QStackedWidget(parent)
-    , doc_(doc)
-    , context_(context)
-    , frame_(frame)
+    : QStackedWidget(parent), doc_(doc), context_(context), frame_(frame)
 {
     const AppSettings& s = context_.settings;
     model_ = new CRecordsModel(doc, s, this);
@@ -177,8 +174,7 @@ void CContentsView::ShowGroup(BookGroup* group, int32_t selectId)
     }
     setCurrentWidget(list_);
     if (group)
-        SortGroupRecords(*doc_, *group, sortKey,
-                         sortAscending ? SortDirection::Ascending : SortDirection::Descending);
+        SortGroupRecords(*doc_, *group, sortKey, sortAscending ? SortDirection::Ascending : SortDirection::Descending);
     model_->SetGroup(group);
     if (model_->rowCount() == 0)
         return;
@@ -253,7 +249,10 @@ bool CContentsView::Paste()
     return true;
 }
 
-void CContentsView::SelectAll() { list_->selectAll(); }
+void CContentsView::SelectAll()
+{
+    list_->selectAll();
+}
 
 bool CContentsView::OpenLinkOfRow(int row)
 {
@@ -283,8 +282,7 @@ void CContentsView::RecordAction(int command)
     case ID_RECORD_MAIL: {
         const std::string link = MailtoLink(r->Extra(ExtraEmail));
         if (link.empty())
-            ShowMessage(Cp("Неверный почтовый адрес: должно быть user@example.com"), MsgButtons::Ok,
-                        MsgIcon::Warning);
+            ShowMessage(Cp("Неверный почтовый адрес: должно быть user@example.com"), MsgButtons::Ok, MsgIcon::Warning);
         else
             OpenRecordLink(context_, Cp1251ToUtf8(link));
         break;
@@ -315,21 +313,27 @@ void CContentsView::AddCommands(CommandMap& commands)
                 sortKey = key;
                 ShowGroup(selected());
             },
-            [this, key = s.key] { return CommandState {true, sortKey == key}; });
+            [this, key = s.key] {
+                return CommandState {true, sortKey == key};
+            });
     commands.Add(
         ID_SORT_ASCENDING,
         [this, selected] {
             sortAscending = true;
             ShowGroup(selected());
         },
-        [this] { return CommandState {true, sortAscending}; });
+        [this] {
+            return CommandState {true, sortAscending};
+        });
     commands.Add(
         ID_SORT_DESCENDING,
         [this, selected] {
             sortAscending = false;
             ShowGroup(selected());
         },
-        [this] { return CommandState {true, !sortAscending}; });
+        [this] {
+            return CommandState {true, !sortAscending};
+        });
     commands.Add(
         ID_SORT_TOGGLE,
         [this, selected] {

@@ -49,7 +49,10 @@ bool ShowsCheckMark(int id)
 
 } // namespace
 
-bool HasFile(const CCorvaneDoc& doc) { return doc.serialized && !doc.PathName().empty(); }
+bool HasFile(const CCorvaneDoc& doc)
+{
+    return doc.serialized && !doc.PathName().empty();
+}
 
 std::string SaveQuestionName(const CCorvaneDoc& doc)
 {
@@ -77,8 +80,7 @@ std::string ProposedFileName(const CCorvaneDoc& doc)
 // ---- window ----------------------------------------------------------------------
 
 CCorvaneFrame::CCorvaneFrame(BookContext& context, std::unique_ptr<CCorvaneDoc> doc, QWidget* parent)
-    : CBookWindow(std::move(doc), parent)
-    , context_(context)
+    : CBookWindow(std::move(doc), parent), context_(context)
 {
     splitter_ = new QSplitter(Qt::Horizontal, this);
     nav_ = new CNavigateView(splitter_);
@@ -129,7 +131,10 @@ CCorvaneFrame::~CCorvaneFrame()
     splitter_ = nullptr;
 }
 
-bool CCorvaneFrame::NavigationShown() const { return !nav_->isHidden(); }
+bool CCorvaneFrame::NavigationShown() const
+{
+    return !nav_->isHidden();
+}
 
 BookGroup* CCorvaneFrame::SelectedGroup() const
 {
@@ -192,7 +197,10 @@ void CCorvaneFrame::FocusRecords()
         contents_->List()->setFocus();
 }
 
-void CCorvaneFrame::FocusTree() { tree_->setFocus(); }
+void CCorvaneFrame::FocusTree()
+{
+    tree_->setFocus();
+}
 
 void CCorvaneFrame::UpdateCaption()
 {
@@ -200,13 +208,19 @@ void CCorvaneFrame::UpdateCaption()
     emit StateChanged();
 }
 
-void CCorvaneFrame::ModifiedChanged(bool) { UpdateCaption(); }
+void CCorvaneFrame::ModifiedChanged(bool)
+{
+    UpdateCaption();
+}
 void CCorvaneFrame::GroupChanged(BookGroup* group)
 {
     if (group == doc_->Root())
         UpdateCaption();
 }
-void CCorvaneFrame::ShortcutsChanged() { RefillNavigation(); }
+void CCorvaneFrame::ShortcutsChanged()
+{
+    RefillNavigation();
+}
 
 void CCorvaneFrame::Progress(size_t count, size_t total)
 {
@@ -273,8 +287,7 @@ bool CCorvaneFrame::Save(bool saveAs)
     if (r.code() == BookStatus::ReadOnly) {
         // As a text editor does: the book stays as it is, and the user may
         // save it under another name.
-        if (ShowMessage(r.message() + Cp("\n\nСохранить книгу под другим именем?"), MsgButtons::YesNo,
-                        MsgIcon::Warning)
+        if (ShowMessage(r.message() + Cp("\n\nСохранить книгу под другим именем?"), MsgButtons::YesNo, MsgIcon::Warning)
             == MsgResult::Yes)
             return Save(true);
         return false;
@@ -353,8 +366,8 @@ void CCorvaneFrame::SendByMail()
         out.close();
         doc_->SetModified(wasModified);
         if (!out) {
-            ShowMessage(Cp("Не удалось записать временную копию книги: ") + Utf8ToCp1251(attachment),
-                        MsgButtons::Ok, MsgIcon::Error);
+            ShowMessage(Cp("Не удалось записать временную копию книги: ") + Utf8ToCp1251(attachment), MsgButtons::Ok,
+                        MsgIcon::Error);
             return;
         }
     }
@@ -367,8 +380,8 @@ void CCorvaneFrame::SendByMail()
         sent = platform::SendMailWithAttachment(attachment);
     }
     if (!sent)
-        ShowMessage(Cp("Не удалось запустить почтовую программу.\n") + sent.message() +
-                        Cp("\n\nФайл книги можно приложить к письму вручную: ") + Utf8ToCp1251(attachment),
+        ShowMessage(Cp("Не удалось запустить почтовую программу.\n") + sent.message()
+                        + Cp("\n\nФайл книги можно приложить к письму вручную: ") + Utf8ToCp1251(attachment),
                     MsgButtons::Ok, MsgIcon::Error);
 }
 
@@ -523,7 +536,8 @@ void CCorvaneFrame::AddCommands()
     // The book.
     c.Add(ID_FILE_SAVE, [this] { Save(false); });
     c.Add(ID_FILE_SAVE_AS, [this] { Save(true); });
-    c.Add(ID_SAVE_DOC, [this] { SilentSave(); }, [this, enabledIf] { return enabledIf(doc_->IsModified()); });
+    c.Add(
+        ID_SAVE_DOC, [this] { SilentSave(); }, [this, enabledIf] { return enabledIf(doc_->IsModified()); });
     c.Add(ID_FILE_SEND_MAIL, [this] { SendByMail(); });
     c.Add(ID_PROTECT, [this] { Protect(); });
     c.Add(ID_EXPORT_GROUP, [this] { ExportGroupToFile(); });
@@ -537,16 +551,20 @@ void CCorvaneFrame::AddCommands()
                 nav_->hide();
             }
         },
-        [this] { return CommandState {true, !nav_->isHidden()}; });
+        [this] {
+            return CommandState {true, !nav_->isHidden()};
+        });
 
     // Editing: the group label being edited, else the records list.
     for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_SELECT_ALL})
-        c.Add(id, [this, id] { EditCommand(id); }, [this, id] { return EditState(id); });
+        c.Add(
+            id, [this, id] { EditCommand(id); }, [this, id] { return EditState(id); });
 
     // Groups.
     c.Add(ID_ADD_GROUP, [this] { AddGroupAndEdit(false); });
     c.Add(ID_ADD_RTF_GROUP, [this] { AddGroupAndEdit(true); });
-    c.Add(ID_RENAME_GROUP, [this] { tree_->EditSelected(); }, notRoot);
+    c.Add(
+        ID_RENAME_GROUP, [this] { tree_->EditSelected(); }, notRoot);
     c.Add(
         ID_DELETE_GROUP,
         [this] {
@@ -556,7 +574,8 @@ void CCorvaneFrame::AddCommands()
                 tree_->SyncSelection();
         },
         notRoot);
-    c.Add(ID_GROUP_COPY, [this] { CopyGroupToClipboard(context_.groupClipboard, *doc_, *SelectedGroup()); }, notRoot);
+    c.Add(
+        ID_GROUP_COPY, [this] { CopyGroupToClipboard(context_.groupClipboard, *doc_, *SelectedGroup()); }, notRoot);
     c.Add(
         ID_GROUP_PASTE,
         [this] {
@@ -650,8 +669,8 @@ CommandState CCorvaneFrame::EditState(int id) const
 
 void CCorvaneFrame::GoToShortcut(size_t index)
 {
-    if (index < doc_->shortcuts.size() && !doc_->shortcuts[index].deleted &&
-        ContainsGroup(*doc_, doc_->shortcuts[index].target)) {
+    if (index < doc_->shortcuts.size() && !doc_->shortcuts[index].deleted
+        && ContainsGroup(*doc_, doc_->shortcuts[index].target)) {
         tree_->SelectGroup(doc_->shortcuts[index].target);
         tree_->expand(tree_->Model()->IndexOf(doc_->shortcuts[index].target));
     }

@@ -31,7 +31,10 @@ std::multiset<const CCorvaneDoc*>& OpenDocuments()
     return docs;
 }
 
-QByteArray Address(const void* p) { return QByteArray::number(quint64(reinterpret_cast<quintptr>(p)), 16); }
+QByteArray Address(const void* p)
+{
+    return QByteArray::number(quint64(reinterpret_cast<quintptr>(p)), 16);
+}
 
 template <typename T> T* FromAddress(const QByteArray& text)
 {
@@ -43,8 +46,8 @@ template <typename T> T* FromAddress(const QByteArray& text)
 // Pictures of the group types, drawn once: a folder in the type's colour.
 QIcon MakeGroupIcon(int image)
 {
-    static const QColor colours[] = {QColor(90, 110, 140), QColor(230, 190, 80), QColor(120, 170, 230),
-                                     QColor(240, 150, 40), QColor(220, 110, 130), QColor(150, 130, 100),
+    static const QColor colours[] = {QColor(90, 110, 140),  QColor(230, 190, 80),  QColor(120, 170, 230),
+                                     QColor(240, 150, 40),  QColor(220, 110, 130), QColor(150, 130, 100),
                                      QColor(110, 160, 110), QColor(140, 140, 140)};
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
@@ -90,14 +93,16 @@ QIcon MakeGroupIcon(int image)
 
 Answer CBoxQuestions::Ask(const Question& question)
 {
-    const MsgResult r = ShowMessage(question.text,
-                                    question.buttons == QuestionButtons::YesNo ? MsgButtons::YesNo
-                                                                               : MsgButtons::YesNoCancel,
-                                    MsgIcon::Question, question.defaultButton);
+    const MsgResult r = ShowMessage(
+        question.text, question.buttons == QuestionButtons::YesNo ? MsgButtons::YesNo : MsgButtons::YesNoCancel,
+        MsgIcon::Question, question.defaultButton);
     return r == MsgResult::Yes ? Answer::Yes : r == MsgResult::No ? Answer::No : Answer::Cancel;
 }
 
-bool IsOpenDocument(const CCorvaneDoc* doc) { return doc && OpenDocuments().count(doc) > 0; }
+bool IsOpenDocument(const CCorvaneDoc* doc)
+{
+    return doc && OpenDocuments().count(doc) > 0;
+}
 
 QMimeData* MakeGroupMime(CCorvaneDoc* doc, BookGroup* group)
 {
@@ -154,14 +159,15 @@ bool ReadRecordsMime(const QMimeData* data, DragRecords& out)
     return true;
 }
 
-bool DropGroupAsShortcut(CCorvaneDoc& doc, BookGroup& group) { return DropGroupOnRecordsList(doc, group); }
+bool DropGroupAsShortcut(CCorvaneDoc& doc, BookGroup& group)
+{
+    return DropGroupOnRecordsList(doc, group);
+}
 
 // ---- model -------------------------------------------------------------------
 
 CGroupTreeModel::CGroupTreeModel(CCorvaneDoc* doc, BookContext& context, QObject* parent)
-    : QAbstractItemModel(parent)
-    , doc_(doc)
-    , context_(context)
+    : QAbstractItemModel(parent), doc_(doc), context_(context)
 {
     OpenDocuments().insert(doc_);
     doc_->AddObserver(this);
@@ -214,7 +220,10 @@ int CGroupTreeModel::rowCount(const QModelIndex& parent) const
     return int(GroupOf(parent)->children.size());
 }
 
-int CGroupTreeModel::columnCount(const QModelIndex&) const { return 1; }
+int CGroupTreeModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
 
 QVariant CGroupTreeModel::data(const QModelIndex& index, int role) const
 {
@@ -223,8 +232,7 @@ QVariant CGroupTreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return ToQ(g->parent ? g->name : doc_->Title());
+    case Qt::EditRole: return ToQ(g->parent ? g->name : doc_->Title());
     case Qt::DecorationRole: {
         static std::vector<QIcon> icons;
         if (icons.empty())
@@ -236,8 +244,7 @@ QVariant CGroupTreeModel::data(const QModelIndex& index, int role) const
         const std::string tip = GroupToolTip(*doc_, *g);
         return tip.empty() ? QVariant() : QVariant(ToQ(tip));
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -265,9 +272,15 @@ Qt::DropActions CGroupTreeModel::supportedDragActions() const
     return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 }
 
-Qt::DropActions CGroupTreeModel::supportedDropActions() const { return Qt::CopyAction | Qt::MoveAction; }
+Qt::DropActions CGroupTreeModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
 
-QStringList CGroupTreeModel::mimeTypes() const { return {kGroupMime, kRecordsMime}; }
+QStringList CGroupTreeModel::mimeTypes() const
+{
+    return {kGroupMime, kRecordsMime};
+}
 
 QMimeData* CGroupTreeModel::mimeData(const QModelIndexList& indexes) const
 {
@@ -340,28 +353,37 @@ void CGroupTreeModel::GroupsAboutToBeInserted(BookGroup* parent, int first, int 
 {
     beginInsertRows(IndexOf(parent), first, last);
 }
-void CGroupTreeModel::GroupsInserted(BookGroup*, int, int) { endInsertRows(); }
+void CGroupTreeModel::GroupsInserted(BookGroup*, int, int)
+{
+    endInsertRows();
+}
 void CGroupTreeModel::GroupsAboutToBeRemoved(BookGroup* parent, int first, int last)
 {
     beginRemoveRows(IndexOf(parent), first, last);
 }
-void CGroupTreeModel::GroupsRemoved(BookGroup*, int, int) { endRemoveRows(); }
+void CGroupTreeModel::GroupsRemoved(BookGroup*, int, int)
+{
+    endRemoveRows();
+}
 void CGroupTreeModel::GroupChanged(BookGroup* group)
 {
     const QModelIndex i = IndexOf(group);
     if (i.isValid())
         emit dataChanged(i, i);
 }
-void CGroupTreeModel::TreeAboutToBeReset() { beginResetModel(); }
-void CGroupTreeModel::TreeReset() { endResetModel(); }
+void CGroupTreeModel::TreeAboutToBeReset()
+{
+    beginResetModel();
+}
+void CGroupTreeModel::TreeReset()
+{
+    endResetModel();
+}
 
 // ---- view ----------------------------------------------------------------------
 
 CCorvaneView::CCorvaneView(CCorvaneDoc* doc, BookContext& context, CCorvaneFrame* frame, QWidget* parent)
-    : QTreeView(parent)
-    , context_(context)
-    , model_(new CGroupTreeModel(doc, context, this))
-    , frame_(frame)
+    : QTreeView(parent), context_(context), model_(new CGroupTreeModel(doc, context, this)), frame_(frame)
 {
     setModel(model_);
     setHeaderHidden(true);
@@ -405,7 +427,10 @@ CCorvaneView::CCorvaneView(CCorvaneDoc* doc, BookContext& context, CCorvaneFrame
     alarmTimer_.start();
 }
 
-BookGroup* CCorvaneView::SelectedGroup() const { return model_->GroupOf(currentIndex()); }
+BookGroup* CCorvaneView::SelectedGroup() const
+{
+    return model_->GroupOf(currentIndex());
+}
 
 void CCorvaneView::SelectGroup(BookGroup* group)
 {
@@ -418,7 +443,10 @@ void CCorvaneView::SelectGroup(BookGroup* group)
     scrollTo(i);
 }
 
-void CCorvaneView::SyncSelection() { SelectGroup(Doc()->CurrentGroup()); }
+void CCorvaneView::SyncSelection()
+{
+    SelectGroup(Doc()->CurrentGroup());
+}
 
 void CCorvaneView::EditSelected()
 {
@@ -427,35 +455,40 @@ void CCorvaneView::EditSelected()
         edit(currentIndex());
 }
 
-bool CCorvaneView::IsEditingLabel() const { return state() == EditingState; }
+bool CCorvaneView::IsEditingLabel() const
+{
+    return state() == EditingState;
+}
 
 std::vector<int> CCorvaneView::MenuCommands(int menuId)
 {
     switch (menuId) {
     case 141:
-        return {ID_ADD_GROUP,    ID_ADD_RTF_GROUP, kSeparator,      ID_GROUP_PASTE,      ID_ADD_SHORTCUT,
-                kSeparator,      ID_EXPORT_GROUP,  ID_SEARCH_IN_GROUP, kSeparator,       ID_GROUP_PROPERTIES};
+        return {ID_ADD_GROUP, ID_ADD_RTF_GROUP, kSeparator,         ID_GROUP_PASTE, ID_ADD_SHORTCUT,
+                kSeparator,   ID_EXPORT_GROUP,  ID_SEARCH_IN_GROUP, kSeparator,     ID_GROUP_PROPERTIES};
     case 142:
-        return {ID_RENAME_GROUP, ID_DELETE_GROUP, kSeparator,      ID_GROUP_COPY, ID_ADD_SHORTCUT,
-                kSeparator,      ID_EXPORT_GROUP, ID_FILTER_EXPORT_HTML, kSeparator, ID_GROUP_PROPERTIES};
+        return {ID_RENAME_GROUP, ID_DELETE_GROUP,       kSeparator, ID_GROUP_COPY,      ID_ADD_SHORTCUT, kSeparator,
+                ID_EXPORT_GROUP, ID_FILTER_EXPORT_HTML, kSeparator, ID_GROUP_PROPERTIES};
     case 147:
-        return {ID_RENAME_GROUP,   ID_ADD_GROUP,         ID_ADD_RTF_GROUP,    ID_DELETE_GROUP,
-                kSeparator,        ID_GROUP_COPY,        ID_GROUP_PASTE,      ID_ADD_SHORTCUT,
-                kSeparator,        ID_FAVOURITES_IMPORT, ID_BOOKMARKS_IMPORT, ID_FAVOURITES_EXPORT,
-                kSeparator,        ID_EXPORT_GROUP,      ID_SEARCH_IN_GROUP,  kSeparator,
-                ID_GROUP_PROPERTIES};
+        return {ID_RENAME_GROUP,     ID_ADD_GROUP,         ID_ADD_RTF_GROUP, ID_DELETE_GROUP, kSeparator,
+                ID_GROUP_COPY,       ID_GROUP_PASTE,       ID_ADD_SHORTCUT,  kSeparator,      ID_FAVOURITES_IMPORT,
+                ID_BOOKMARKS_IMPORT, ID_FAVOURITES_EXPORT, kSeparator,       ID_EXPORT_GROUP, ID_SEARCH_IN_GROUP,
+                kSeparator,          ID_GROUP_PROPERTIES};
     case 268:
-        return {ID_ADD_SHORTCUT, ID_EMPTY_TRASH, ID_DELETE_GROUP, kSeparator, ID_RENAME_GROUP, kSeparator,
-                ID_GROUP_PROPERTIES};
+        return {ID_ADD_SHORTCUT, ID_EMPTY_TRASH, ID_DELETE_GROUP,    kSeparator,
+                ID_RENAME_GROUP, kSeparator,     ID_GROUP_PROPERTIES};
     default:
-        return {ID_RENAME_GROUP,    ID_ADD_GROUP,     ID_ADD_RTF_GROUP,    ID_DELETE_GROUP,  kSeparator,
-                ID_GROUP_COPY,      ID_GROUP_PASTE,   ID_ADD_SHORTCUT,     kSeparator,       ID_ASSIGN_NOTES,
-                ID_ASSIGN_FAVOURITES, ID_ASSIGN_ARCHIVE, ID_ASSIGN_FAMILY, kSeparator,       ID_EXPORT_GROUP,
-                ID_FILTER_EXPORT_HTML, ID_SEARCH_IN_GROUP, kSeparator,     ID_GROUP_PROPERTIES};
+        return {ID_RENAME_GROUP,       ID_ADD_GROUP,       ID_ADD_RTF_GROUP, ID_DELETE_GROUP,    kSeparator,
+                ID_GROUP_COPY,         ID_GROUP_PASTE,     ID_ADD_SHORTCUT,  kSeparator,         ID_ASSIGN_NOTES,
+                ID_ASSIGN_FAVOURITES,  ID_ASSIGN_ARCHIVE,  ID_ASSIGN_FAMILY, kSeparator,         ID_EXPORT_GROUP,
+                ID_FILTER_EXPORT_HTML, ID_SEARCH_IN_GROUP, kSeparator,       ID_GROUP_PROPERTIES};
     }
 }
 
-int CCorvaneView::MenuDefault(int menuId) { return menuId == 141 ? ID_ADD_GROUP : ID_RENAME_GROUP; }
+int CCorvaneView::MenuDefault(int menuId)
+{
+    return menuId == 141 ? ID_ADD_GROUP : ID_RENAME_GROUP;
+}
 
 void CCorvaneView::contextMenuEvent(QContextMenuEvent* event)
 {
@@ -495,7 +528,10 @@ void CCorvaneView::keyPressEvent(QKeyEvent* event)
     QTreeView::keyPressEvent(event);
 }
 
-void CCorvaneView::focusInEvent(QFocusEvent* event) { QTreeView::focusInEvent(event); }
+void CCorvaneView::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+}
 
 void CCorvaneView::startDrag(Qt::DropActions)
 {

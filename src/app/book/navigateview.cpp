@@ -42,9 +42,7 @@ NavGroups NavigationLinks(const CCorvaneDoc& doc, const BookGroup& group)
     return g;
 }
 
-CNavigateView::CNavigateView(QWidget* parent)
-    : QWidget(parent)
-    , panel_(new controls::CTaskPanel(this))
+CNavigateView::CNavigateView(QWidget* parent) : QWidget(parent), panel_(new controls::CTaskPanel(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -18,7 +18,7 @@ public:
     explicit CProtectDialog(QWidget* parent = nullptr);
 
     // Set before running.
-    std::string title;             // Windows-1251
+    std::string title; // Windows-1251
     bool confirmationEnabled = false;
     std::string initialPassword;
     std::string initialConfirmation;

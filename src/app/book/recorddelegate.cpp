@@ -10,11 +10,7 @@
 
 namespace corvane::app {
 
-CRecordDelegate::CRecordDelegate(CRecordList* list)
-    : QStyledItemDelegate(list)
-    , list_(list)
-{
-}
+CRecordDelegate::CRecordDelegate(CRecordList* list) : QStyledItemDelegate(list), list_(list) {}
 
 QSize CRecordDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

@@ -28,9 +28,7 @@ namespace corvane::app {
 // ---- list ----------------------------------------------------------------------
 
 CRecordList::CRecordList(BookContext& context, CCorvaneFrame* frame, QWidget* parent)
-    : QTreeView(parent)
-    , context_(context)
-    , frame_(frame)
+    : QTreeView(parent), context_(context), frame_(frame)
 {
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -56,7 +54,10 @@ CRecordList::CRecordList(BookContext& context, CCorvaneFrame* frame, QWidget* pa
     header()->setSortIndicatorShown(true);
 }
 
-CRecordsModel* CRecordList::RecordsModel() const { return static_cast<CRecordsModel*>(model()); }
+CRecordsModel* CRecordList::RecordsModel() const
+{
+    return static_cast<CRecordsModel*>(model());
+}
 
 std::vector<size_t> CRecordList::SelectedPositions() const
 {
@@ -89,9 +90,9 @@ void CRecordList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         // A light band keeps the preview of a selected row readable.
         QColor band = palette().highlight().color();
         band.setAlpha(50);
-        painter->fillRect(QRect(option.rect.left(), option.rect.top() + base, option.rect.width(),
-                                option.rect.height() - base),
-                          band);
+        painter->fillRect(
+            QRect(option.rect.left(), option.rect.top() + base, option.rect.width(), option.rect.height() - base),
+            band);
     }
     painter->setFont(previewFont);
     painter->setPen(previewColour);
@@ -198,7 +199,8 @@ void CRecordList::startDrag(Qt::DropActions)
 void CRecordList::dragEnterEvent(QDragEnterEvent* event)
 {
     DragGroup g;
-    if (ReadGroupMime(event->mimeData(), g) && RecordsModel()->canDropMimeData(event->mimeData(), Qt::LinkAction, -1, -1, {})) {
+    if (ReadGroupMime(event->mimeData(), g)
+        && RecordsModel()->canDropMimeData(event->mimeData(), Qt::LinkAction, -1, -1, {})) {
         event->setDropAction(Qt::LinkAction);
         event->accept();
         return;

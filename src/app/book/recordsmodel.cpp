@@ -15,7 +15,10 @@
 
 namespace corvane::app {
 
-QColor FromColourRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor FromColourRef(uint32_t c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 namespace {
 
@@ -96,10 +99,10 @@ int TypicalColumnWidth(int column, const QFontMetrics& cells, const QFontMetrics
     case ColCreated: sample = "28.12.24 23:59"; break;
     default: break;
     }
-    constexpr int kCellPadding = 14;   // the cell's margins and focus frame
+    constexpr int kCellPadding = 14; // the cell's margins and focus frame
     constexpr int kHeaderPadding = 26; // the margins and the sort arrow
-    const int content = column == ColType ? 16 + kCellPadding
-                                          : cells.horizontalAdvance(QString::fromUtf8(sample)) + kCellPadding;
+    const int content =
+        column == ColType ? 16 + kCellPadding : cells.horizontalAdvance(QString::fromUtf8(sample)) + kCellPadding;
     // A short header is shown whole; a longer one ("Мобильный (факс)") may
     // be elided rather than widen a column of phone numbers by half.
     const int title = header.horizontalAdvance(ColumnHeader(column).trimmed()) + kHeaderPadding;
@@ -120,9 +123,7 @@ bool CanDropRecordsOn(const BookGroup* source, const BookGroup* target)
 // ---- model -------------------------------------------------------------------
 
 CRecordsModel::CRecordsModel(CCorvaneDoc* doc, const AppSettings& settings, QObject* parent)
-    : QAbstractTableModel(parent)
-    , doc_(doc)
-    , columns_(VisibleColumns(settings))
+    : QAbstractTableModel(parent), doc_(doc), columns_(VisibleColumns(settings))
 {
     colours_[0] = FromColourRef(settings.clrPerson);
     colours_[1] = FromColourRef(settings.clrCompany);
@@ -132,7 +133,10 @@ CRecordsModel::CRecordsModel(CCorvaneDoc* doc, const AppSettings& settings, QObj
     doc_->AddObserver(this);
 }
 
-CRecordsModel::~CRecordsModel() { doc_->RemoveObserver(this); }
+CRecordsModel::~CRecordsModel()
+{
+    doc_->RemoveObserver(this);
+}
 
 void CRecordsModel::SetGroup(BookGroup* group)
 {
@@ -203,8 +207,14 @@ int CRecordsModel::PreviewHeight(int row) const
     return h;
 }
 
-int CRecordsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int CRecordsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+int CRecordsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+int CRecordsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
 
 QVariant CRecordsModel::data(const QModelIndex& index, int role) const
 {
@@ -213,10 +223,8 @@ QVariant CRecordsModel::data(const QModelIndex& index, int role) const
         return {};
     const int column = columns_[size_t(index.column())];
     switch (role) {
-    case Qt::DisplayRole:
-        return column == ColType ? QVariant() : QVariant(ToQ(CellText(*r, column)));
-    case Qt::DecorationRole:
-        return column == ColType ? QVariant(KindIcon(RecordIconIndex(r->kind))) : QVariant();
+    case Qt::DisplayRole: return column == ColType ? QVariant() : QVariant(ToQ(CellText(*r, column)));
+    case Qt::DecorationRole: return column == ColType ? QVariant(KindIcon(RecordIconIndex(r->kind))) : QVariant();
     case Qt::BackgroundRole: {
         switch (r->kind) {
         case RecordKind::Person: return colours_[0];
@@ -258,7 +266,10 @@ Qt::DropActions CRecordsModel::supportedDropActions() const
 {
     return Qt::LinkAction | Qt::CopyAction | Qt::MoveAction;
 }
-QStringList CRecordsModel::mimeTypes() const { return {kGroupMime}; }
+QStringList CRecordsModel::mimeTypes() const
+{
+    return {kGroupMime};
+}
 
 QMimeData* CRecordsModel::mimeData(const QModelIndexList& indexes) const
 {
@@ -309,7 +320,10 @@ void CRecordsModel::RecordsChanged(BookGroup* group)
     }
 }
 
-void CRecordsModel::TreeAboutToBeReset() { SetGroup(nullptr); }
+void CRecordsModel::TreeAboutToBeReset()
+{
+    SetGroup(nullptr);
+}
 
 void CRecordsModel::GroupsAboutToBeRemoved(BookGroup* parent, int first, int last)
 {

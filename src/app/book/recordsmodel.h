@@ -28,7 +28,7 @@ QString ColumnHeader(int column);
 int TypicalColumnWidth(int column, const QFontMetrics& cells, const QFontMetrics& header);
 enum RecordRoles : int {
     PreviewRole = Qt::UserRole + 1, // the preview text under the row
-    PositionRole,                   // position in the group's record array
+    PositionRole, // position in the group's record array
 };
 
 class CRecordsModel : public QAbstractTableModel, public DocumentObserver {

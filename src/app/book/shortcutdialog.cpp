@@ -36,9 +36,7 @@ public:
 } // namespace
 
 CShortcutDialog::CShortcutDialog(CCorvaneDoc* doc, QWidget* parent)
-    : QDialog(parent)
-    , doc_(doc)
-    , list_(new QTreeWidget(this))
+    : QDialog(parent), doc_(doc), list_(new QTreeWidget(this))
 {
     setWindowTitle(ToQ(Cp("Управление ярлыками...")));
     list_->setColumnCount(2);

@@ -6,8 +6,8 @@ namespace corvane::app::baked {
 
 struct Picture {
     const char* name; // the SVG file's base name
-    int size;         // size x size pixels
-    unsigned offset;  // of the first pixel in kPixels
+    int size; // size x size pixels
+    unsigned offset; // of the first pixel in kPixels
 };
 
 extern const int kPictureCount;

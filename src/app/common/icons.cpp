@@ -26,9 +26,8 @@ const baked::Picture* FindBaked(const char* name, int size)
 {
     const baked::Picture* begin = baked::kPictures;
     const baked::Picture* end = begin + baked::kPictureCount;
-    const baked::Picture* it = std::lower_bound(begin, end, name, [](const baked::Picture& p, const char* n) {
-        return std::strcmp(p.name, n) < 0;
-    });
+    const baked::Picture* it = std::lower_bound(
+        begin, end, name, [](const baked::Picture& p, const char* n) { return std::strcmp(p.name, n) < 0; });
     for (; it != end && std::strcmp(it->name, name) == 0; ++it)
         if (it->size == size)
             return it;
@@ -39,9 +38,8 @@ bool HasBaked(const char* name)
 {
     const baked::Picture* begin = baked::kPictures;
     const baked::Picture* end = begin + baked::kPictureCount;
-    const baked::Picture* it = std::lower_bound(begin, end, name, [](const baked::Picture& p, const char* n) {
-        return std::strcmp(p.name, n) < 0;
-    });
+    const baked::Picture* it = std::lower_bound(
+        begin, end, name, [](const baked::Picture& p, const char* n) { return std::strcmp(p.name, n) < 0; });
     return it != end && std::strcmp(it->name, name) == 0;
 }
 

@@ -76,8 +76,7 @@ bool RunFileDialog(FilePromptRequest& request)
     dialog.setSizeGripEnabled(true);
     if (request.open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode((request.flags & PromptFileMustExist) ? QFileDialog::ExistingFile
-                                                                 : QFileDialog::AnyFile);
+        dialog.setFileMode((request.flags & PromptFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

@@ -23,8 +23,7 @@ struct MessageRequest {
 
 // Shows a text (Windows-1251) or a program text by number and returns the
 // button pressed. Closing the box counts as Cancel (No for Yes/No, Ok for Ok).
-MsgResult ShowMessage(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
-                      MsgIcon icon = MsgIcon::None);
+MsgResult ShowMessage(const std::string& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
 MsgResult ShowMessage(int stringId, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
 // The same with another button than the first as the default one.
 MsgResult ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon, int defaultButton);
@@ -38,7 +37,7 @@ enum PromptFlags : unsigned {
     PromptOverwrite = 2, // ask before replacing an existing file (save)
 };
 struct FilePromptRequest {
-    std::string path;  // proposed, native path
+    std::string path; // proposed, native path
     std::string title; // Windows-1251
     unsigned flags = PromptNone;
     bool open = true;

@@ -8,6 +8,9 @@ TestHooks& Hooks()
     return hooks;
 }
 
-void ResetHooks() { Hooks() = TestHooks {}; }
+void ResetHooks()
+{
+    Hooks() = TestHooks {};
+}
 
 } // namespace corvane::app

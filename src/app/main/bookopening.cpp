@@ -51,8 +51,7 @@ std::vector<BookListItem> ListBooksInFolder(const std::string& folder)
 {
     std::vector<BookListItem> items;
     const QDir dir(PathToQ(folder));
-    const QFileInfoList found =
-        dir.entryInfoList({QStringLiteral("*.cvb")}, QDir::Files | QDir::Hidden, QDir::NoSort);
+    const QFileInfoList found = dir.entryInfoList({QStringLiteral("*.cvb")}, QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QFileInfo& file : found)
         items.push_back({PathFromQ(file.absoluteFilePath()), PathFromQ(file.fileName())});
     return items;
@@ -71,8 +70,7 @@ void AddRecentBooks(std::vector<BookListItem>& items, const std::vector<std::str
 void SortBookList(std::vector<BookListItem>& items)
 {
     std::stable_sort(items.begin(), items.end(), [](const BookListItem& a, const BookListItem& b) {
-        return QString::compare(PathToQ(a.sortText), PathToQ(b.sortText),
-                                Qt::CaseInsensitive) < 0;
+        return QString::compare(PathToQ(a.sortText), PathToQ(b.sortText), Qt::CaseInsensitive) < 0;
     });
 }
 

@@ -126,16 +126,16 @@ enum CommandId : int {
 // Who carries a command out.
 enum class CommandOwner {
     Frame, // the main window or the application, available now
-    Book,  // the active book window
+    Book, // the active book window
     Later, // a feature that is not in the program yet: shown, disabled
 };
 
 struct CommandDef {
     int id;
     const char* menuText; // UTF-8, "&" marks the access key
-    const char* prompt;   // UTF-8 "status-line text\ntool tip"
+    const char* prompt; // UTF-8 "status-line text\ntool tip"
     const char* shortcut; // portable key text ("Ctrl+N") or nullptr
-    const char* icon;     // picture name in the resources, or nullptr
+    const char* icon; // picture name in the resources, or nullptr
     CommandOwner owner;
 };
 

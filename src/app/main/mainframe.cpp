@@ -88,13 +88,9 @@ QRect FirstStartGeometry(const QRect& available, const QSize& minimum)
     return rect;
 }
 
-CMainFrame::CMainFrame(CCorvaneApp& app)
-    : app_(app)
-    , context_(app.settings)
+CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), context_(app.settings)
 {
-    context_.statusText = [this](const QString& text) {
-        SetStatusText(text.isEmpty() ? Cp("Готово") : FromQ(text));
-    };
+    context_.statusText = [this](const QString& text) { SetStatusText(text.isEmpty() ? Cp("Готово") : FromQ(text)); };
     context_.progress = [this](int percent) { SetProgress(percent < 0 ? 0 : percent); };
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStr(IDS_APP_TITLE));
@@ -273,7 +269,8 @@ void CMainFrame::CreateToolBars()
                 edit->setMaximumWidth(std::max(260, chars * 40));
                 edit->setPlaceholderText(Action(id)->toolTip());
                 edit->setToolTip(Action(id)->toolTip());
-                connect(Action(id), &QAction::changed, edit, [edit, a = Action(id)] { edit->setEnabled(a->isEnabled()); });
+                connect(Action(id), &QAction::changed, edit,
+                        [edit, a = Action(id)] { edit->setEnabled(a->isEnabled()); });
                 edit->setEnabled(false);
                 bar->addWidget(edit);
             } else if (QAction* action = Action(id)) {
@@ -315,7 +312,8 @@ void CMainFrame::CreateToolBars()
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    if (auto* button = qobject_cast<QToolButton*>(toolBars_[ID_VIEW_TOOLBAR]->widgetForAction(Action(ID_SORT_TOGGLE)))) {
+    if (auto* button =
+            qobject_cast<QToolButton*>(toolBars_[ID_VIEW_TOOLBAR]->widgetForAction(Action(ID_SORT_TOGGLE)))) {
         auto* menu = new QMenu(button);
         AddMenuItems(menu, SortMenu());
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
@@ -339,7 +337,7 @@ void CMainFrame::ArrangeToolBars()
         if (!bar || viewId == 0)
             continue; // the window bar has the first row to itself
         const bool forced = viewId == ID_VIEW_TOOLBAR || viewId == ID_VIEW_LINKS_BAR
-            || (narrowScreen_ && (viewId == ID_VIEW_FORMAT_BAR || viewId == ID_VIEW_SEARCH_BAR));
+                            || (narrowScreen_ && (viewId == ID_VIEW_FORMAT_BAR || viewId == ID_VIEW_SEARCH_BAR));
         if (bar->isHidden() && !forced)
             continue;
         const int needed = bar->sizeHint().width() + 4;
@@ -484,7 +482,8 @@ void CMainFrame::UpdateCommands()
         }
         if (action->isEnabled() != state.enabled)
             action->setEnabled(state.enabled);
-        const bool isViewToggle = def.id == ID_VIEW_STATUS_BAR
+        const bool isViewToggle =
+            def.id == ID_VIEW_STATUS_BAR
             || std::find(std::begin(kViewCommands), std::end(kViewCommands), def.id) != std::end(kViewCommands);
         if (action->isCheckable() && !isViewToggle && action->isChecked() != state.checked)
             action->setChecked(state.checked);
@@ -678,9 +677,8 @@ void CMainFrame::ApplyPanelStyle(int style)
         if (panelStyle_ != 0) {
             // Styles that shade the bars derive their colours from the
             // brush's colour, which for a picture brush is black unless set.
-            pal.setBrush(QPalette::Window, QBrush(picture.toImage().pixelColor(picture.width() / 2,
-                                                                               picture.height() / 2),
-                                                  picture));
+            pal.setBrush(QPalette::Window,
+                         QBrush(picture.toImage().pixelColor(picture.width() / 2, picture.height() / 2), picture));
             pal.setBrush(QPalette::Button, pal.brush(QPalette::Window));
         }
         band->setPalette(pal);

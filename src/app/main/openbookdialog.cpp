@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kSortTextRole = Qt::UserRole + 1;
 
-
 bool FileExists(const std::string& path)
 {
     return QFileInfo(PathToQ(path)).isFile();

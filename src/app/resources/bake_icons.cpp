@@ -77,9 +77,8 @@ int main(int argc, char** argv)
         for (const int size : sizes)
             pictures.push_back({QFileInfo(arg).baseName().toLatin1(), size, arg});
     }
-    std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
-        return a.name != b.name ? a.name < b.name : a.size < b.size;
-    });
+    std::sort(pictures.begin(), pictures.end(),
+              [](const Picture& a, const Picture& b) { return a.name != b.name ? a.name < b.name : a.size < b.size; });
 
     QByteArray pixels;
     QByteArray table;
@@ -98,7 +97,7 @@ int main(int argc, char** argv)
         renderer.render(&painter);
         painter.end();
         table += "    {\"" + picture.name + "\", " + QByteArray::number(picture.size) + ", "
-            + QByteArray::number(pixels.size()) + "},\n";
+                 + QByteArray::number(pixels.size()) + "},\n";
         for (int y = 0; y < picture.size; ++y)
             pixels.append(reinterpret_cast<const char*>(image.constScanLine(y)), picture.size * 4);
     }

@@ -85,7 +85,7 @@ std::string RandomSuffix()
     if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
         static std::atomic<unsigned> counter {0};
         const unsigned v = static_cast<unsigned>(::getpid()) * 2654435761u + counter.fetch_add(1) * 40503u
-            + static_cast<unsigned>(::time(nullptr));
+                           + static_cast<unsigned>(::time(nullptr));
         for (size_t i = 0; i < sizeof bytes; ++i)
             bytes[i] = static_cast<unsigned char>(v >> (i * 5));
     }
@@ -99,7 +99,7 @@ std::string HiddenTempName(const std::string& finalPath)
 {
     const std::string dir = DirectoryOf(finalPath);
     return (dir == "." && finalPath.find('/') == std::string::npos ? std::string() : dir + "/") + "."
-        + FileNameOf(finalPath) + "." + RandomSuffix();
+           + FileNameOf(finalPath) + "." + RandomSuffix();
 }
 
 bool IsTempSuffix(std::string_view s)
@@ -290,7 +290,10 @@ bool ReadStart(const std::string& path, size_t limit, std::string& data, std::st
 
 } // namespace
 
-FileResult ReadWholeFile(const std::string& path, std::string& data) { return ReadFileStart(path, SIZE_MAX, data); }
+FileResult ReadWholeFile(const std::string& path, std::string& data)
+{
+    return ReadFileStart(path, SIZE_MAX, data);
+}
 
 FileResult ReadFileStart(const std::string& path, size_t limit, std::string& data)
 {
@@ -302,9 +305,15 @@ FileResult ReadFileStart(const std::string& path, size_t limit, std::string& dat
 
 // ---- new files ---------------------------------------------------------------
 
-void NewFile::UseUnnamedFiles(bool on) { gUnnamedFiles.store(on); }
+void NewFile::UseUnnamedFiles(bool on)
+{
+    gUnnamedFiles.store(on);
+}
 
-NewFile::~NewFile() { Discard(); }
+NewFile::~NewFile()
+{
+    Discard();
+}
 
 FileResult NewFile::Open(const std::string& finalPath)
 {
@@ -341,7 +350,8 @@ bool NewFile::DoOpen(const std::string& finalPath, std::string& error)
         ::flock(fd_, LOCK_EX);
         // A cleaner of stale temporaries may have taken this one between
         // its creation and the lock: then make another.
-        struct stat mine {}, named {};
+        struct stat mine {
+        }, named {};
         if (::fstat(fd_, &mine) == 0 && ::lstat(name.c_str(), &named) == 0 && mine.st_ino == named.st_ino
             && mine.st_dev == named.st_dev) {
             temp_ = name;
@@ -520,7 +530,8 @@ size_t RemoveStaleTemporaries(const std::string& path)
         const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat mine {}, named {};
+        struct stat mine {
+        }, named {};
         // A writer that is alive holds the lock on its temporary.
         if (::fstat(fd, &mine) == 0 && S_ISREG(mine.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
             && ::fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == mine.st_ino
@@ -551,8 +562,8 @@ bool WriteInPlace(NewFile& file, const std::string& target, const struct stat& o
     const std::string dir = DirectoryOf(target);
     std::string copy;
     for (int attempt = 0; attempt < 100 && copy.empty(); ++attempt) {
-        const std::string name = (dir == "." && target.find('/') == std::string::npos ? std::string() : dir + "/")
-            + "." + FileNameOf(target) + ".copy-" + RandomSuffix();
+        const std::string name = (dir == "." && target.find('/') == std::string::npos ? std::string() : dir + "/") + "."
+                                 + FileNameOf(target) + ".copy-" + RandomSuffix();
         int err = 0;
         if (file.LinkAs(name, err))
             copy = name;
@@ -579,8 +590,7 @@ bool WriteInPlace(NewFile& file, const std::string& target, const struct stat& o
         return false;
     }
     struct stat now {};
-    if (::fstat(fd, &now) != 0 || now.st_ino != old.st_ino || now.st_dev != old.st_dev
-        || !S_ISREG(now.st_mode)) {
+    if (::fstat(fd, &now) != 0 || now.st_ino != old.st_ino || now.st_dev != old.st_dev || !S_ISREG(now.st_mode)) {
         ::close(fd);
         error = SystemError("Не удалось сохранить файл", target, EAGAIN);
         dropCopy();
@@ -603,7 +613,7 @@ bool WriteInPlace(NewFile& file, const std::string& target, const struct stat& o
         const int err = errno;
         ::close(fd);
         error = SystemError("Не удалось записать файл", target, err) + Cp(". Файл мог быть записан не полностью; ")
-            + Cp("новое содержимое сохранено в файле \"") + SystemTextToCp1251(copy) + "\"";
+                + Cp("новое содержимое сохранено в файле \"") + SystemTextToCp1251(copy) + "\"";
         return false;
     }
     ::close(fd);
@@ -615,8 +625,7 @@ bool WriteInPlace(NewFile& file, const std::string& target, const struct stat& o
 
 namespace {
 
-bool Replace(const std::string& path, const std::string& data, std::string& error, ReplaceInfo* info,
-             bool removeStale)
+bool Replace(const std::string& path, const std::string& data, std::string& error, ReplaceInfo* info, bool removeStale)
 {
     ReplaceInfo local;
     ReplaceInfo& out = info ? *info : local;
@@ -640,7 +649,7 @@ bool Replace(const std::string& path, const std::string& data, std::string& erro
         }
         if (!MayWrite(target, old)) {
             error = Cp("Файл \"") + SystemTextToCp1251(target)
-                + Cp("\" доступен только для чтения: нет прав на запись в него. Файл не изменён.");
+                    + Cp("\" доступен только для чтения: нет прав на запись в него. Файл не изменён.");
             return fail(WriteFailure::ReadOnly);
         }
     }
@@ -705,12 +714,9 @@ FileResult ReplaceFile(const std::string& path, const std::string& data, Replace
     if (Replace(path, data, error, &out, removeStale))
         return {};
     switch (out.failure) {
-    case WriteFailure::ReadOnly:
-        return {FileStatus::ReadOnly, std::move(error)};
-    case WriteFailure::NotRegular:
-        return {FileStatus::NotRegular, std::move(error)};
-    default:
-        return {FileStatus::Failed, std::move(error)};
+    case WriteFailure::ReadOnly: return {FileStatus::ReadOnly, std::move(error)};
+    case WriteFailure::NotRegular: return {FileStatus::NotRegular, std::move(error)};
+    default: return {FileStatus::Failed, std::move(error)};
     }
 }
 

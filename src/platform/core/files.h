@@ -16,9 +16,9 @@ namespace corvane::platform {
 // the user, Windows-1251).
 enum class FileStatus {
     Ok,
-    ReadOnly,   // the user may not write the file (or it has no write permission at all)
+    ReadOnly, // the user may not write the file (or it has no write permission at all)
     NotRegular, // the name is taken by a folder, a FIFO, a device...
-    Failed,     // anything else (cannot open or read, disk full, folder not writable...)
+    Failed, // anything else (cannot open or read, disk full, folder not writable...)
 };
 using FileResult = Outcome<FileStatus>;
 
@@ -34,16 +34,16 @@ bool IsRegularFile(const std::string& path);
 // Why a file could not be written.
 enum class WriteFailure {
     None,
-    ReadOnly,   // the user may not write the file (or it has no write permission at all)
+    ReadOnly, // the user may not write the file (or it has no write permission at all)
     NotRegular, // the name is taken by a folder, a FIFO, a device...
-    Other,      // anything else (disk full, folder not writable...); the old file is untouched
+    Other, // anything else (disk full, folder not writable...); the old file is untouched
 };
 
 struct ReplaceInfo {
     WriteFailure failure = WriteFailure::None;
-    bool inPlace = false;     // written into the existing file (hard links, another owner)
-    size_t staleRemoved = 0;  // temporaries of earlier, killed writers removed first
-    std::string target;       // the file written: path with its symbolic links resolved
+    bool inPlace = false; // written into the existing file (hard links, another owner)
+    size_t staleRemoved = 0; // temporaries of earlier, killed writers removed first
+    std::string target; // the file written: path with its symbolic links resolved
 };
 
 // Writes data to path so that at every moment the file holds either its

@@ -32,9 +32,15 @@ bool MakeDirectory(const std::string& path, int& err)
     return false;
 }
 
-bool RemoveDirectory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+bool RemoveDirectory(const std::string& path)
+{
+    return ::rmdir(path.c_str()) == 0;
+}
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0;
+}
 
 mode_t DefaultFileMode()
 {
@@ -84,7 +90,10 @@ bool InputFile::Stat(FileInfo& info, int& err) const
     return true;
 }
 
-long InputFile::Read(char* data, size_t size) const { return ReadSome(fd_, data, size); }
+long InputFile::Read(char* data, size_t size) const
+{
+    return ReadSome(fd_, data, size);
+}
 
 void InputFile::CopyTimesTo(int fd) const
 {
@@ -95,7 +104,10 @@ void InputFile::CopyTimesTo(int fd) const
     ::futimens(fd, times);
 }
 
-OpenFolder::~OpenFolder() { Close(); }
+OpenFolder::~OpenFolder()
+{
+    Close();
+}
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 

@@ -30,11 +30,11 @@ mode_t DefaultFileMode();
 // What the system says about an open file.
 struct FileInfo {
     bool regular = false;
-    mode_t mode = 0;        // permission bits
+    mode_t mode = 0; // permission bits
     uint64_t size = 0;
-    int64_t modified = 0;   // seconds since 1970, UTC
+    int64_t modified = 0; // seconds since 1970, UTC
     int64_t accessed = 0;
-    int64_t created = 0;    // the modification time where the system keeps none
+    int64_t created = 0; // the modification time where the system keeps none
     struct timespec accessedExact {};
     struct timespec modifiedExact {};
 };

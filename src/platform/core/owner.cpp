@@ -42,6 +42,9 @@ OwnerInfo RegisteredOwner()
     return info;
 }
 
-void OverrideRegisteredOwner(const OwnerInfo* info) { gOverride.store(info); }
+void OverrideRegisteredOwner(const OwnerInfo* info)
+{
+    gOverride.store(info);
+}
 
 } // namespace corvane::platform

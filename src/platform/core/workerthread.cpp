@@ -4,7 +4,10 @@
 
 namespace corvane::platform {
 
-CWorkerThread::~CWorkerThread() { Stop(true); }
+CWorkerThread::~CWorkerThread()
+{
+    Stop(true);
+}
 
 bool CWorkerThread::Start()
 {

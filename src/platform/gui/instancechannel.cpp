@@ -99,7 +99,8 @@ QString JoinCommandLine(const QStringList& arguments)
 {
     QStringList parts;
     for (const QString& argument : arguments) {
-        if (parts.isEmpty() || argument.isEmpty() || argument.contains(QLatin1Char(' ')) || argument.contains(QLatin1Char('\t')))
+        if (parts.isEmpty() || argument.isEmpty() || argument.contains(QLatin1Char(' '))
+            || argument.contains(QLatin1Char('\t')))
             parts << QLatin1Char('"') + argument + QLatin1Char('"');
         else
             parts << argument;

@@ -15,8 +15,8 @@ QString ToQ(const std::string& text)
 
 std::string FromQ(const QString& text)
 {
-    return Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                             static_cast<size_t>(text.size())));
+    return Utf16ToCp1251(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
 }
 
 QString QStr(int id)

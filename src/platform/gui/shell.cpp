@@ -88,27 +88,32 @@ std::string DesktopEntryText(const std::string& programPath)
            "GenericName[ru]=Записная книжка\n"
            "Comment=Books of contacts, notes, links and tasks\n"
            "Comment[ru]=Книги контактов, заметок, ссылок и заданий\n"
-           "Exec=" + DesktopExecQuote(programPath) + " %f\n"
-           "Icon=corvane\n"
-           "Terminal=false\n"
-           "Categories=Office;ContactManagement;\n"
-           "MimeType=" + std::string(kMimeType) + ";\n";
+           "Exec="
+           + DesktopExecQuote(programPath)
+           + " %f\n"
+             "Icon=corvane\n"
+             "Terminal=false\n"
+             "Categories=Office;ContactManagement;\n"
+             "MimeType="
+           + std::string(kMimeType) + ";\n";
 }
 
 std::string MimePackageText()
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-           "  <mime-type type=\"" + std::string(kMimeType) + "\">\n"
-           "    <comment>Corvane Document</comment>\n"
-           "    <comment xml:lang=\"ru\">Книга Corvane</comment>\n"
-           "    <icon name=\"application-x-corvane-book\"/>\n"
-           "    <glob pattern=\"*.cvb\"/>\n"
-           "    <magic priority=\"50\">\n"
-           "      <match type=\"string\" offset=\"0\" value=\"\\x03CVB\"/>\n"
-           "    </magic>\n"
-           "  </mime-type>\n"
-           "</mime-info>\n";
+           "  <mime-type type=\""
+           + std::string(kMimeType)
+           + "\">\n"
+             "    <comment>Corvane Document</comment>\n"
+             "    <comment xml:lang=\"ru\">Книга Corvane</comment>\n"
+             "    <icon name=\"application-x-corvane-book\"/>\n"
+             "    <glob pattern=\"*.cvb\"/>\n"
+             "    <magic priority=\"50\">\n"
+             "      <match type=\"string\" offset=\"0\" value=\"\\x03CVB\"/>\n"
+             "    </magic>\n"
+             "  </mime-type>\n"
+             "</mime-info>\n";
 }
 
 std::string AutostartEntryText(const std::string& programPath)
@@ -116,10 +121,12 @@ std::string AutostartEntryText(const std::string& programPath)
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Corvane2\n"
-           "Exec=" + DesktopExecQuote(programPath) + "\n"
-           "Icon=corvane\n"
-           "Terminal=false\n"
-           "X-GNOME-Autostart-enabled=true\n";
+           "Exec="
+           + DesktopExecQuote(programPath)
+           + "\n"
+             "Icon=corvane\n"
+             "Terminal=false\n"
+             "X-GNOME-Autostart-enabled=true\n";
 }
 
 bool WriteFileIfChanged(const std::string& path, const std::string& content)
@@ -178,8 +185,8 @@ void UpdateAutostart(bool startWithSession)
 bool OpenLink(const std::string& urlOrPath)
 {
     const QString text = PathToQ(urlOrPath);
-    const QUrl url = QFileInfo::exists(text) ? QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath())
-                                             : QUrl::fromUserInput(text);
+    const QUrl url =
+        QFileInfo::exists(text) ? QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath()) : QUrl::fromUserInput(text);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 

@@ -18,9 +18,7 @@ CTrayIcon::CTrayIcon(const QIcon& icon, const QString& toolTip, QMenu* menu, QOb
     });
 }
 
-CTrayWatchThread::CTrayWatchThread(QObject* target) : target_(target), shared_(std::make_shared<Shared>())
-{
-}
+CTrayWatchThread::CTrayWatchThread(QObject* target) : target_(target), shared_(std::make_shared<Shared>()) {}
 
 CTrayWatchThread::~CTrayWatchThread()
 {

@@ -9,6 +9,9 @@ jobs="${CORVANE_JOBS:-$(nproc)}"
 
 "$root/scripts/install-deps.sh"
 
+echo "== format"
+"$root/scripts/check-format.sh"
+
 echo "== build (full)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_WERROR=ON
 cmake --build build -j"$jobs"

@@ -39,10 +39,12 @@ bool MakeFolder(const std::string& folder, bool withParents, std::vector<std::st
         if (parent != folder && parent != "." && parent != "/" && !MakeFolder(parent, true, made, err))
             return false;
     }
-    if (platform::MakeDirectory(folder, err)) {
+    const auto r = platform::MakeDirectory(folder);
+    if (r.ok()) {
         made.push_back(folder);
         return true;
     }
+    err = r.code();
     return IsDirectory(folder); // made meanwhile by someone else
 }
 
@@ -63,14 +65,13 @@ bool CopyBookFile(const std::string& source, const std::string& target, const st
                   std::string& finalName, mode_t& mode, std::string& error)
 {
     platform::InputFile in;
-    int err = 0;
-    if (!in.Open(source, err)) {
-        error = platform::SystemError("Не удалось открыть файл", source, err);
+    if (const auto opened = in.Open(source); !opened) {
+        error = platform::SystemError("Не удалось открыть файл", source, opened.code());
         return false;
     }
     platform::FileInfo st;
-    if (!in.Stat(st, err)) {
-        error = platform::SystemError("Не удалось прочитать файл", source, err);
+    if (const auto stat = in.Stat(st); !stat) {
+        error = platform::SystemError("Не удалось прочитать файл", source, stat.code());
         return false;
     }
     if (!st.regular) {

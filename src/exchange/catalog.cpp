@@ -43,11 +43,10 @@ std::string BookText(const std::string& bytes)
 bool ReadDescription(const platform::OpenFolder& dir, const std::string& name, std::string& text)
 {
     platform::InputFile file;
-    int err = 0;
-    if (!dir.OpenFile(name, file, err))
+    if (!dir.OpenFile(name, file))
         return false;
     platform::FileInfo info;
-    if (!file.Stat(info, err) || !info.regular)
+    if (!file.Stat(info) || !info.regular)
         return false;
     std::string data(kDescriptionReadLimit, '\0');
     size_t done = 0;

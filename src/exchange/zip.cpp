@@ -212,13 +212,13 @@ int ZipWriter::AddEntry(const std::string& entryName, const std::string& sourceP
     // Failures before anything of the entry is written leave the archive
     // as it was.
     platform::InputFile in;
-    int err = 0;
-    if (!in.Open(sourcePath, err)) {
-        error_ = ZipResultText(ZipNoSource) + " \"" + SystemTextToCp1251(sourcePath) + "\": " + std::strerror(err);
+    if (const auto opened = in.Open(sourcePath); !opened) {
+        error_ =
+            ZipResultText(ZipNoSource) + " \"" + SystemTextToCp1251(sourcePath) + "\": " + std::strerror(opened.code());
         return ZipNoSource;
     }
     platform::FileInfo st;
-    if (!in.Stat(st, err) || !st.regular) {
+    if (!in.Stat(st) || !st.regular) {
         error_ = ZipResultText(ZipNoSource) + " \"" + SystemTextToCp1251(sourcePath) + "\"";
         return ZipNoSource;
     }

@@ -350,13 +350,13 @@ void CCorvaneFrame::SendByMail()
         // The book as it is now, in a folder only this user can read.
         const std::string name = HasFile(*doc_) ? QFileInfo(PathToQ(doc_->PathName())).fileName().toStdString()
                                                 : Cp1251ToUtf8(ProposedFileName(*doc_));
-        std::string error;
-        const std::string folder = platform::MakePrivateTempFolder("corvane-mail", error);
-        if (folder.empty()) {
-            ShowMessage(Cp("Не удалось создать временную копию книги: ") + Utf8ToCp1251(error), MsgButtons::Ok,
+        const auto made = platform::MakePrivateTempFolder("corvane-mail");
+        if (!made) {
+            ShowMessage(Cp("Не удалось создать временную копию книги: ") + made.message(), MsgButtons::Ok,
                         MsgIcon::Error);
             return;
         }
+        const std::string& folder = made.path;
         platform::RemoveAtExit(folder);
         attachment = folder + "/" + name;
         const bool wasModified = doc_->IsModified();

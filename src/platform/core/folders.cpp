@@ -24,12 +24,11 @@ bool NameTaken(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool MakeDirectory(const std::string& path, int& err)
+SystemResult MakeDirectory(const std::string& path)
 {
     if (::mkdir(path.c_str(), 0700) == 0)
-        return true;
-    err = errno;
-    return false;
+        return {};
+    return {errno};
 }
 
 bool RemoveDirectory(const std::string& path)
@@ -55,25 +54,21 @@ InputFile::~InputFile()
         ::close(fd_);
 }
 
-bool InputFile::Open(const std::string& path, int& err)
+SystemResult InputFile::Open(const std::string& path)
 {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-        err = errno;
-        return false;
-    }
-    return true;
+    if (fd_ < 0)
+        return {errno};
+    return {};
 }
 
-bool InputFile::Stat(FileInfo& info, int& err) const
+SystemResult InputFile::Stat(FileInfo& info) const
 {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        err = errno;
-        return false;
-    }
+    if (::fstat(fd_, &st) != 0)
+        return {errno};
     info.regular = S_ISREG(st.st_mode);
     info.mode = st.st_mode & 0777;
     info.size = static_cast<uint64_t>(st.st_size);
@@ -87,7 +82,7 @@ bool InputFile::Stat(FileInfo& info, int& err) const
     if (::statx(fd_, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
         info.created = sx.stx_btime.tv_sec;
 #endif
-    return true;
+    return {};
 }
 
 long InputFile::Read(char* data, size_t size) const
@@ -177,16 +172,14 @@ bool OpenFolder::List(std::vector<FolderEntry>& entries) const
     return true;
 }
 
-bool OpenFolder::OpenFile(const std::string& name, InputFile& file, int& err) const
+SystemResult OpenFolder::OpenFile(const std::string& name, InputFile& file) const
 {
     if (file.fd_ >= 0)
         ::close(file.fd_);
     file.fd_ = ::openat(fd_, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file.fd_ < 0) {
-        err = errno;
-        return false;
-    }
-    return true;
+    if (file.fd_ < 0)
+        return {errno};
+    return {};
 }
 
 } // namespace corvane::platform

@@ -4,6 +4,8 @@
 // system knows about it, and the few calls on paths the core needs.
 #pragma once
 
+#include "base/outcome.h"
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -12,14 +14,17 @@
 
 namespace corvane::platform {
 
+// The result of a call on the file system: the system's error number as the
+// code (0 for success); the caller words the message, naming its file.
+using SystemResult = Outcome<int>;
+
 // True when path names a folder (links followed).
 bool IsDirectory(const std::string& path);
 // True when anything has the name path: a file, a folder, a link (even a
 // broken one).
 bool NameTaken(const std::string& path);
-// Makes one folder, readable by its owner only. On failure returns false
-// with err set.
-bool MakeDirectory(const std::string& path, int& err);
+// Makes one folder, readable by its owner only.
+SystemResult MakeDirectory(const std::string& path);
 // Removes an empty folder; false when it cannot (not empty, gone...).
 bool RemoveDirectory(const std::string& path);
 // Removes a file; false when it cannot.
@@ -47,11 +52,11 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    // False with err set when the file cannot be opened.
-    bool Open(const std::string& path, int& err);
+    // Fails when the file cannot be opened.
+    SystemResult Open(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
-    // False with err set when the system cannot say.
-    bool Stat(FileInfo& info, int& err) const;
+    // Fails when the system cannot say.
+    SystemResult Stat(FileInfo& info) const;
     // The bytes read, 0 at the end, -1 with errno set on an error.
     long Read(char* data, size_t size) const;
     // Gives the file open as `fd` this file's access and modification times.
@@ -88,7 +93,7 @@ public:
     // folder cannot be listed.
     bool List(std::vector<FolderEntry>& entries) const;
     // Opens the file `name` of this folder for reading.
-    bool OpenFile(const std::string& name, InputFile& file, int& err) const;
+    SystemResult OpenFile(const std::string& name, InputFile& file) const;
     void Close();
 
 private:

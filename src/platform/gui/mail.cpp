@@ -57,16 +57,16 @@ MailResult SendMailWithAttachment(const std::string& path)
     return {};
 }
 
-std::string MakePrivateTempFolder(const std::string& prefix, std::string& error)
+TempFolderResult MakePrivateTempFolder(const std::string& prefix)
 {
     std::string pattern = QDir::tempPath().toStdString() + "/" + prefix + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) { // mkdtemp makes the folder with mode 0700
-        error = std::strerror(errno);
-        return {};
-    }
-    return std::string(buffer.data());
+    if (!mkdtemp(buffer.data())) // mkdtemp makes the folder with mode 0700
+        return {MailStatus::NoTempFolder, Utf8ToCp1251(std::strerror(errno))};
+    TempFolderResult result;
+    result.path = buffer.data();
+    return result;
 }
 
 namespace {

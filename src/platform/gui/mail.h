@@ -10,6 +10,7 @@ namespace corvane::platform {
 enum class MailStatus {
     Ok,
     NotStarted, // no mail program could be started
+    NoTempFolder, // the private folder for the attachment could not be made
 };
 using MailResult = Outcome<MailStatus>;
 
@@ -19,8 +20,13 @@ using MailResult = Outcome<MailStatus>;
 MailResult SendMailWithAttachment(const std::string& path);
 
 // A new folder below the system's temporary folder that only this user can
-// open (mode 0700), named prefix-XXXXXX. Empty, with a reason, on failure.
-std::string MakePrivateTempFolder(const std::string& prefix, std::string& error);
+// open (mode 0700), named prefix-XXXXXX. On failure the message gives the
+// reason (Windows-1251).
+struct TempFolderResult : Outcome<MailStatus> {
+    using Outcome::Outcome;
+    std::string path;
+};
+TempFolderResult MakePrivateTempFolder(const std::string& prefix);
 
 // A temporary folder (with what it holds) to remove when the program ends:
 // by then the mail program has long read the attachment in it.

@@ -226,6 +226,21 @@ TEST_F(FrameTest, MenusFollowTheBooksAndLaterCommandsStayDisabled)
     EXPECT_EQ(App().settings.lastDoc, dir.file("spy.cvb"));
 }
 
+// Every command the main window owns has its one entry in the window's
+// map (how it runs, when it is enabled); the book's commands are not there.
+TEST_F(FrameTest, EveryFrameCommandOfTheTableHasItsEntry)
+{
+    WriteSetting("OpenRecent", 0);
+    ASSERT_TRUE(Start());
+    size_t frameCommands = 0;
+    for (const app::CommandDef& def : app::Commands()) {
+        const bool listed = Frame().FrameCommands().Contains(def.id);
+        EXPECT_EQ(listed, def.owner == app::CommandOwner::Frame) << def.id;
+        frameCommands += listed;
+    }
+    EXPECT_GT(frameCommands, 15u);
+}
+
 TEST_F(FrameTest, BarsToggleFromTheViewMenu)
 {
     WriteSetting("OpenRecent", 0);

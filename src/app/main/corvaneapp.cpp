@@ -315,17 +315,14 @@ void CCorvaneApp::OnAnotherInstance(const std::string& commandLine)
         OpenDocumentFile(path);
 }
 
-bool CCorvaneApp::OnCommand(int id)
+void CCorvaneApp::AddCommands(CommandMap& commands)
 {
-    switch (id) {
-    case ID_FILE_NEW: OnFileNew(); return true;
-    case ID_FILE_OPEN: OnFileOpen(); return true;
-    case ID_APP_ABOUT: OnAppAbout(); return true;
-    case ID_HELP_INDEX: OnHelp(); return true;
-    case ID_HOME_PAGE: OnHomePage(); return true;
-    case ID_WHATS_NEW: OnWhatsNew(); return true;
-    default: return false;
-    }
+    commands.Add(ID_FILE_NEW, [this] { OnFileNew(); });
+    commands.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    commands.Add(ID_HELP_INDEX, [this] { OnHelp(); });
+    commands.Add(ID_HOME_PAGE, [this] { OnHomePage(); });
+    commands.Add(ID_WHATS_NEW, [this] { OnWhatsNew(); });
 }
 
 void CCorvaneApp::OnFileOpen()

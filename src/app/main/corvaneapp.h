@@ -4,6 +4,7 @@
 #pragma once
 
 #include "appcore/settings.h"
+#include "app/common/commandmap.h"
 #include "app/main/bookopening.h"
 
 #include <QApplication>
@@ -70,7 +71,9 @@ public:
     bool ProcessShellCommand(const StartOptions& options);
 
     // Application commands.
-    bool OnCommand(int id);
+    // Adds the commands the application runs itself (new, open, help,
+    // about...) to the main window's map.
+    void AddCommands(CommandMap& commands);
     void OnFileOpen();
     void OnFileNew();
     void OnAppAbout();

@@ -114,6 +114,7 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), context_(app.settings)
         UpdateCommands();
     });
 
+    AddFrameCommands();
     CreateActions();
     for (const MenuItem& item : MenuWithoutBook())
         menusWithoutBook_.push_back(BuildMenu(item, true));
@@ -456,7 +457,6 @@ void CMainFrame::UpdateTitle()
 void CMainFrame::UpdateCommands()
 {
     CBookWindow* book = ActiveBookWindow();
-    const bool hasBooks = !BookWindows().empty();
     for (const CommandDef& def : Commands()) {
         QAction* action = Action(def.id);
         CommandState state;
@@ -468,29 +468,15 @@ void CMainFrame::UpdateCommands()
             break;
         }
         case CommandOwner::Frame:
-            state.enabled = true;
-            switch (def.id) {
-            case ID_BOOK_MINIMIZE:
-            case ID_BOOK_RESTORE:
-            case ID_FILE_CLOSE:
-            case ID_WINDOW_CASCADE:
-            case ID_WINDOW_TILE_HORZ:
-            case ID_WINDOW_ARRANGE: state.enabled = hasBooks; break;
-            default: break;
-            }
+            if (!commands_.Update(def.id, state))
+                state = {};
             break;
         }
         if (action->isEnabled() != state.enabled)
             action->setEnabled(state.enabled);
-        const bool isViewToggle =
-            def.id == ID_VIEW_STATUS_BAR
-            || std::find(std::begin(kViewCommands), std::end(kViewCommands), def.id) != std::end(kViewCommands);
-        if (action->isCheckable() && !isViewToggle && action->isChecked() != state.checked)
+        if (action->isCheckable() && action->isChecked() != state.checked)
             action->setChecked(state.checked);
     }
-    for (int id : kViewCommands)
-        Action(id)->setChecked(ToolBar(id) && !ToolBar(id)->isHidden());
-    Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
     if (book)
         book->CommandsUpdated();
 }
@@ -510,40 +496,60 @@ void CMainFrame::ExecuteCommand(int id)
         UpdateCommands();
         return;
     }
-    switch (id) {
-    case ID_VIEW_TOOLBAR:
-    case ID_VIEW_LINKS_BAR:
-    case ID_VIEW_CONTACT_BAR:
-    case ID_VIEW_FORMAT_BAR:
-    case ID_VIEW_SEARCH_BAR:
-        if (QToolBar* bar = ToolBar(id)) {
-            bar->setVisible(bar->isHidden());
-            ArrangeToolBars();
-        }
-        break;
-    case ID_VIEW_STATUS_BAR: statusBar()->setVisible(statusBar()->isHidden()); break;
-    case ID_BOOK_MINIMIZE:
-        if (QMdiSubWindow* sub = mdi_->activeSubWindow())
-            sub->showMinimized();
-        break;
-    case ID_BOOK_RESTORE:
-        if (QMdiSubWindow* sub = mdi_->activeSubWindow())
-            sub->showNormal();
-        break;
-    case ID_FILE_CLOSE:
-        if (QMdiSubWindow* sub = mdi_->activeSubWindow())
-            sub->close();
-        break;
-    case ID_WINDOW_CASCADE: mdi_->cascadeSubWindows(); break;
-    case ID_WINDOW_TILE_HORZ: mdi_->tileSubWindows(); break;
-    case ID_WINDOW_ARRANGE:
-        for (QMdiSubWindow* sub : mdi_->subWindowList())
-            if (sub->isMinimized())
-                sub->showMinimized(); // lines the icons up again
-        break;
-    case ID_ESCAPE: HandleEscape(); break;
-    case ID_APP_EXIT: RequestExit(); break;
-    case ID_RECREATE_TRAY_ICON:
+    commands_.Run(id);
+    UpdateCommands();
+}
+
+void CMainFrame::AddFrameCommands()
+{
+    const auto withBooks = [this] { return CommandState {!BookWindows().empty(), false}; };
+    const auto onActiveBook = [this](void (QMdiSubWindow::*act)()) {
+        return [this, act] {
+            if (QMdiSubWindow* sub = mdi_->activeSubWindow())
+                (sub->*act)();
+        };
+    };
+    for (int id : kViewCommands)
+        commands_.Add(
+            id,
+            [this, id] {
+                if (QToolBar* bar = ToolBar(id)) {
+                    bar->setVisible(bar->isHidden());
+                    ArrangeToolBars();
+                }
+            },
+            [this, id] {
+                return CommandState {true, ToolBar(id) && !ToolBar(id)->isHidden()};
+            });
+    commands_.Add(
+        ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); },
+        [this] {
+            return CommandState {true, !statusBar()->isHidden()};
+        });
+    commands_.Add(ID_BOOK_MINIMIZE, onActiveBook(&QMdiSubWindow::showMinimized), withBooks);
+    commands_.Add(ID_BOOK_RESTORE, onActiveBook(&QMdiSubWindow::showNormal), withBooks);
+    commands_.Add(
+        ID_FILE_CLOSE,
+        [this] {
+            if (QMdiSubWindow* sub = mdi_->activeSubWindow())
+                sub->close();
+        },
+        withBooks);
+    commands_.Add(
+        ID_WINDOW_CASCADE, [this] { mdi_->cascadeSubWindows(); }, withBooks);
+    commands_.Add(
+        ID_WINDOW_TILE_HORZ, [this] { mdi_->tileSubWindows(); }, withBooks);
+    commands_.Add(
+        ID_WINDOW_ARRANGE,
+        [this] {
+            for (QMdiSubWindow* sub : mdi_->subWindowList())
+                if (sub->isMinimized())
+                    sub->showMinimized(); // lines the icons up again
+        },
+        withBooks);
+    commands_.Add(ID_ESCAPE, [this] { HandleEscape(); });
+    commands_.Add(ID_APP_EXIT, [this] { RequestExit(); });
+    commands_.Add(ID_RECREATE_TRAY_ICON, [this] {
         if (tray_) {
             tray_->hide();
             tray_.reset();
@@ -551,10 +557,8 @@ void CMainFrame::ExecuteCommand(int id)
         tray_ = std::make_unique<platform::CTrayIcon>(Icon("tray"), QStr(IDS_APP_PRODUCT), trayMenu_);
         connect(tray_.get(), &platform::CTrayIcon::LeftClicked, this, &CMainFrame::ToggleFromTray);
         tray_->show();
-        break;
-    default: app_.OnCommand(id); break;
-    }
-    UpdateCommands();
+    });
+    app_.AddCommands(commands_);
 }
 
 CBookWindow* CMainFrame::AddBookWindow(CBookWindow* window)

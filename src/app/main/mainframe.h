@@ -6,6 +6,7 @@
 
 #include "app/book/bookcontext.h"
 #include "app/book/bookwindow.h"
+#include "app/common/commandmap.h"
 #include "book/document.h"
 #include "book/grouptree.h"
 
@@ -68,6 +69,8 @@ public:
     // Commands.
     void ExecuteCommand(int id);
     void UpdateCommands();
+    // The main window's own commands and the application's, one entry each.
+    const CommandMap& FrameCommands() const { return commands_; }
     QAction* Action(int id) const;
     QToolBar* ToolBar(int viewCommand) const;
     // The bars' rows for the window's width: a bar that would not fit whole
@@ -106,6 +109,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void AddFrameCommands();
+    CommandMap commands_;
     friend class CBookSubWindow;
     void CreateActions();
     QMenu* BuildMenu(const MenuItem& item, bool withRecent);

@@ -288,6 +288,15 @@ bool ReadStart(const std::string& path, size_t limit, std::string& data, std::st
     return true;
 }
 
+// A step that reports failure as false with the reason in `error`, as a
+// FileResult.
+template <class Step> FileResult Checked(Step&& step)
+{
+    std::string error;
+    if (!step(error))
+        return {FileStatus::Failed, std::move(error)};
+    return {};
+}
 } // namespace
 
 FileResult ReadWholeFile(const std::string& path, std::string& data)
@@ -297,10 +306,7 @@ FileResult ReadWholeFile(const std::string& path, std::string& data)
 
 FileResult ReadFileStart(const std::string& path, size_t limit, std::string& data)
 {
-    std::string error;
-    if (!ReadStart(path, limit, data, error))
-        return {FileStatus::Failed, std::move(error)};
-    return {};
+    return Checked([&](std::string& error) { return ReadStart(path, limit, data, error); });
 }
 
 // ---- new files ---------------------------------------------------------------
@@ -317,10 +323,7 @@ NewFile::~NewFile()
 
 FileResult NewFile::Open(const std::string& finalPath)
 {
-    std::string error;
-    if (!DoOpen(finalPath, error))
-        return {FileStatus::Failed, std::move(error)};
-    return {};
+    return Checked([&](std::string& error) { return DoOpen(finalPath, error); });
 }
 
 bool NewFile::DoOpen(const std::string& finalPath, std::string& error)
@@ -366,10 +369,7 @@ bool NewFile::DoOpen(const std::string& finalPath, std::string& error)
 
 FileResult NewFile::Finish(mode_t mode)
 {
-    std::string error;
-    if (!DoFinish(mode, error))
-        return {FileStatus::Failed, std::move(error)};
-    return {};
+    return Checked([&](std::string& error) { return DoFinish(mode, error); });
 }
 
 bool NewFile::DoFinish(mode_t mode, std::string& error)
@@ -426,10 +426,7 @@ bool NewFile::LinkAs(const std::string& name, int& err)
 
 FileResult NewFile::PublishNew(std::string& finalName)
 {
-    std::string error;
-    if (!DoPublishNew(finalName, error))
-        return {FileStatus::Failed, std::move(error)};
-    return {};
+    return Checked([&](std::string& error) { return DoPublishNew(finalName, error); });
 }
 
 bool NewFile::DoPublishNew(std::string& finalName, std::string& error)
@@ -454,10 +451,7 @@ bool NewFile::DoPublishNew(std::string& finalName, std::string& error)
 
 FileResult NewFile::ReplaceTarget(const std::string& target)
 {
-    std::string error;
-    if (!DoReplaceTarget(target, error))
-        return {FileStatus::Failed, std::move(error)};
-    return {};
+    return Checked([&](std::string& error) { return DoReplaceTarget(target, error); });
 }
 
 bool NewFile::DoReplaceTarget(const std::string& target, std::string& error)

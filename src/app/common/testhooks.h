@@ -31,6 +31,8 @@ struct TestHooks {
     // Takes the attachment in place of the mail program; false, with a
     // reason, as when none could be started.
     std::function<bool(const std::string& path, std::string& error)> mail;
+    // Takes the topic of a help request in place of the help window.
+    std::function<void(const std::string& topic)> help;
 };
 
 // The hooks in force.

@@ -1,6 +1,7 @@
 #include "app/main/corvaneapp.h"
 
 #include "app/book/bookwindow.h"
+#include "app/common/help.h"
 #include "app/common/testhooks.h"
 #include "app/main/commands.h"
 #include "app/common/icons.h"
@@ -360,19 +361,9 @@ void CCorvaneApp::OnAppAbout()
     about.exec();
 }
 
-std::string CCorvaneApp::HelpFilePath() const
-{
-    return platform::ProgramFolder() + "/tessaly2.chm";
-}
-
 void CCorvaneApp::OnHelp()
 {
-    const std::string file = HelpFilePath();
-    if (!FileExists(file)) {
-        ShowMessage(IDS_HELP_MISSING, MsgButtons::Ok, MsgIcon::Error);
-        return;
-    }
-    platform::OpenLink(file);
+    ShowHelp({});
 }
 
 void CCorvaneApp::OnHomePage()

@@ -90,7 +90,6 @@ public:
 
     // The help topic of the dialog now open ("search.htm"); empty = start page.
     std::string helpTopic;
-    std::string HelpFilePath() const;
 
     const StartOptions& StartupOptions() const { return startOptions_; }
 

@@ -166,7 +166,6 @@ void CColourButton::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     option.icon = QIcon();
     option.text.clear();
-    option.features &= ~QStyleOptionToolButton::MenuButtonPopup;
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
 
     const QRect inner = rect().adjusted(5, 5, -5, -5);

@@ -13,6 +13,7 @@
 #include "appcore/recordcolumns.h"
 #include "base/text.h"
 #include "controls/colourbutton.h"
+#include "platform/gui/qtext.h"
 #include "platform/gui/settingsstore.h"
 #include "platform/gui/shell.h"
 
@@ -21,6 +22,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -133,10 +136,14 @@ TEST_F(OptionsTest, CommandIsEnabledOnF8AndTheSheetHasItsPagesAndButtons)
         for (const OptionControl& c : OptionControls()) {
             SCOPED_TRACE(c.id);
             QWidget* w = sheet.Control(c.id);
-            ASSERT_NE(w, nullptr);
+            if (!w) {
+                ADD_FAILURE() << "no control";
+                continue;
+            }
             EXPECT_TRUE(sheet.Tabs()->widget(int(c.page))->isAncestorOf(w));
-            if (auto* check = qobject_cast<QCheckBox*>(w))
+            if (auto* check = qobject_cast<QCheckBox*>(w)) {
                 EXPECT_EQ(check->text(), QString::fromUtf8(c.text));
+            }
         }
         const QStringList styles = [&] {
             QStringList out;
@@ -317,10 +324,12 @@ TEST_F(OptionsTest, DefaultsButtonRestoresTheListsFirstStartValues)
         if (c.page != OptionsPage::List)
             continue;
         SCOPED_TRACE(c.id);
-        if (c.intMember)
+        if (c.intMember) {
             EXPECT_EQ(s.*c.intMember, defaults.*c.intMember);
-        if (c.colourMember)
+        }
+        if (c.colourMember) {
             EXPECT_EQ(s.*c.colourMember, defaults.*c.colourMember);
+        }
     }
     EXPECT_EQ(s.noteFont, "Arial Cyr");
     EXPECT_EQ(s.noteFontSize, 14);

@@ -81,10 +81,12 @@ TEST(OptionsDefaults, RestoreTheListOnlyAndKeepEverythingElse)
         if (c.page != OptionsPage::List)
             continue;
         SCOPED_TRACE(c.id);
-        if (c.intMember)
+        if (c.intMember) {
             EXPECT_EQ(s.*c.intMember, defaults.*c.intMember);
-        if (c.colourMember)
+        }
+        if (c.colourMember) {
             EXPECT_EQ(s.*c.colourMember, defaults.*c.colourMember);
+        }
     }
     EXPECT_EQ(s.clrNoteText, 0u);
     EXPECT_EQ(s.noteFont, "Arial Cyr");
@@ -124,12 +126,15 @@ TEST(OptionsDefaults, TakingTheSheetsValuesLeavesTheOthers)
 
     for (const OptionControl& c : OptionControls()) {
         SCOPED_TRACE(c.id);
-        if (c.intMember)
+        if (c.intMember) {
             EXPECT_EQ(target.*c.intMember, edited.*c.intMember);
-        if (c.colourMember)
+        }
+        if (c.colourMember) {
             EXPECT_EQ(target.*c.colourMember, edited.*c.colourMember);
-        if (c.textMember)
+        }
+        if (c.textMember) {
             EXPECT_EQ(target.*c.textMember, "/b/x");
+        }
     }
     EXPECT_EQ(target.noteFont, "Mono");
     EXPECT_EQ(target.noteFontSize, 20);

@@ -52,8 +52,7 @@ const std::vector<OptionControl>& OptionControls()
         {P::Ask, 32913, K::Check, "Перемещать записи и группы при удалении в Корзину", nullptr, &S::useTrash},
         {P::Ask, 1032, K::Check, "Удалить запись из планировщика (ежедневника)?", nullptr, &S::remEvent},
         {P::Ask, 1075, K::Check, "Двойной щелчок по ссылке открывает ее в обозревателе", nullptr, &S::linkAction},
-        {P::Ask, 32895, K::Check, "Использовать встроенный обозреватель для открытия ссылок", nullptr,
-         &S::useBrowser},
+        {P::Ask, 32895, K::Check, "Использовать встроенный обозреватель для открытия ссылок", nullptr, &S::useBrowser},
 
         {P::List, 1053, K::Check, "Фамилия", kColumnsFrame, &S::rcFam},
         {P::List, 1054, K::Check, "Имя", kColumnsFrame, &S::rcName},

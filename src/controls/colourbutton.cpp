@@ -48,8 +48,7 @@ const std::vector<QColor>& CColourPopup::Palette()
     return colours;
 }
 
-CColourPopup::CColourPopup(const QColor& current, QWidget* parent)
-    : QFrame(parent, Qt::Popup), current_(current)
+CColourPopup::CColourPopup(const QColor& current, QWidget* parent) : QFrame(parent, Qt::Popup), current_(current)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);

@@ -21,12 +21,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabWidget>
 
 namespace corvane::test {
@@ -433,8 +435,8 @@ TEST_F(OptionsTest, OkShowsColumnsColoursAndFontInAnOpenBookAtOnce)
     ASSERT_EQ(model->rowCount(), 3);
     ASSERT_GE(model->ColumnOf(ColHeading), 0);
     ASSERT_EQ(model->ColumnOf(ColIcq), -1);
-    book->Contents()->List()->selectionModel()->setCurrentIndex(
-        model->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    book->Contents()->List()->selectionModel()->setCurrentIndex(model->index(1, 0), QItemSelectionModel::ClearAndSelect
+                                                                                        | QItemSelectionModel::Rows);
     const int32_t selectedId = book->Contents()->FirstSelected()->id;
 
     Hooks().fontDialog = [](NoteFontChoice& choice) {
@@ -479,6 +481,10 @@ TEST_F(OptionsTest, ValuesAreKeptAfterARestartAndAutostartFollows)
     ASSERT_TRUE(Start());
     const QString autostart = QString::fromStdString(platform::AutostartEntryPath());
     EXPECT_FALSE(QFileInfo::exists(autostart));
+    // The book type's entry, gone since the start, is written again.
+    const QString association =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications/corvane.desktop";
+    ASSERT_TRUE(QFile::remove(association));
     RunOptions([](COptionsSheet& sheet) {
         sheet.Check(1061)->click(); // start with the session
         sheet.Check(32897)->click(); // Esc minimizes
@@ -488,6 +494,7 @@ TEST_F(OptionsTest, ValuesAreKeptAfterARestartAndAutostartFollows)
         return true;
     });
     EXPECT_TRUE(QFileInfo::exists(autostart)) << "written on OK";
+    EXPECT_TRUE(QFileInfo::exists(association));
     EXPECT_EQ(Frame().PanelStyle(), 3);
 
     App().ExitInstance();

@@ -19,7 +19,8 @@ TEST(OptionsTable, EveryControlIsUniqueAndHoldsAStoredSetting)
         SCOPED_TRACE(c.id);
         EXPECT_TRUE(ids.insert(c.id).second) << "control id used twice";
         const bool holdsOne = (c.intMember != nullptr) + (c.colourMember != nullptr) + (c.textMember != nullptr) == 1;
-        const bool action = c.kind == OptionKind::OpenFolder || c.kind == OptionKind::Defaults || c.kind == OptionKind::Font;
+        const bool action =
+            c.kind == OptionKind::OpenFolder || c.kind == OptionKind::Defaults || c.kind == OptionKind::Font;
         EXPECT_EQ(holdsOne, !action);
         if (!action) {
             const std::string name = OptionSettingName(c);

@@ -73,6 +73,7 @@ COptionsSheet::COptionsSheet(const AppSettings& settings, QWidget* parent) : QDi
     setWindowTitle(U("Настройки программы..."));
     setWindowIcon(Icon("options"));
     tabs_ = new QTabWidget(this);
+    tabs_->setUsesScrollButtons(false); // every tab in sight
     for (const OptionsPageDef& page : OptionsPages())
         tabs_->addTab(BuildPage(page.page), U(page.title));
 
@@ -101,6 +102,8 @@ QWidget* COptionsSheet::BuildPage(OptionsPage page)
     QGridLayout* grid = nullptr;
     const char* frame = nullptr;
     int cell = 0; // the next cell of the frame's grid, two to a row
+    int checks = 0; // check boxes placed in the frame so far
+    int checkRows = 0; // rows of the frame's check boxes: they fill two columns, top to bottom
     bool stretched = false;
     const int labelWidth = fontMetrics().horizontalAdvance(U("Организ.:")) + 8;
 
@@ -118,6 +121,11 @@ QWidget* COptionsSheet::BuildPage(OptionsPage page)
                 grid->setColumnStretch(1, 1);
                 column->addWidget(box);
                 cell = 0;
+                checks = 0;
+                const auto inFrame = [&](const OptionControl& o) {
+                    return o.page == page && o.frame == frame && o.kind == OptionKind::Check;
+                };
+                checkRows = int((std::count_if(OptionControls().begin(), OptionControls().end(), inFrame) + 1) / 2);
             }
         }
         QWidget* parent = box ? static_cast<QWidget*>(box) : widget;
@@ -173,6 +181,11 @@ QWidget* COptionsSheet::BuildPage(OptionsPage page)
         case OptionKind::Colour:
             grid->addWidget(Pair(box, U(c.text), control, labelWidth), cell / 2, cell % 2);
             ++cell;
+            break;
+        case OptionKind::Check:
+            grid->addWidget(control, checks % checkRows, checks / checkRows);
+            ++checks;
+            cell = std::max(cell, checkRows * 2);
             break;
         default:
             grid->addWidget(control, cell / 2, cell % 2);
@@ -341,8 +354,8 @@ void COptionsSheet::ShowFont()
 
 void COptionsSheet::ChooseBackupFolder()
 {
-    std::string path = QFileInfo(PathToQ(values_.backupPath)).isDir() ? values_.backupPath
-                                                                       : PathFromQ(QDir::currentPath());
+    std::string path =
+        QFileInfo(PathToQ(values_.backupPath)).isDir() ? values_.backupPath : PathFromQ(QDir::currentPath());
     if (!DoPromptFileName(path, Cp("Выберите каталог для сохранения..."), PromptFolder, true) || path.empty())
         return;
     values_.backupPath = path;

@@ -210,9 +210,13 @@ TEST_F(FrameTest, MenusFollowTheBooksAndLaterCommandsStayDisabled)
     EXPECT_TRUE(Frame().windowTitle().contains(QString::fromUtf8("spy.cvb")));
 
     // A feature that comes later is in the menu, disabled.
-    QAction* options = Frame().Action(app::ID_OPTIONS);
-    EXPECT_FALSE(options->isEnabled());
-    EXPECT_FALSE(options->associatedObjects().isEmpty());
+    for (const app::CommandDef& def : app::Commands()) {
+        QAction* later = def.owner == app::CommandOwner::Later ? Frame().Action(def.id) : nullptr;
+        if (!later || later->associatedObjects().isEmpty())
+            continue;
+        EXPECT_FALSE(later->isEnabled()) << def.id;
+    }
+    EXPECT_TRUE(Frame().Action(app::ID_OPTIONS)->isEnabled());
 
     // Commands of the book reach the book.
     Frame().Action(app::ID_FILE_SAVE)->trigger();

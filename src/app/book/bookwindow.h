@@ -37,6 +37,9 @@ public:
     // Before the window closes (asks to save a modified book). False keeps
     // it open.
     virtual bool QueryClose();
+    // The program's settings changed (the options dialog): the window shows
+    // the records list's columns, colours and preview font as they say now.
+    virtual void SettingsChanged() {}
 
     // The backup worker started when the book was opened; the window owns
     // it for as long as the book is open and stops it when it closes.

@@ -5,6 +5,7 @@
 #include "app/book/recordheader.h"
 #include "app/common/messages.h"
 #include "app/main/commands.h"
+#include "appcore/options.h"
 #include "base/strings.h"
 #include "base/text.h"
 #include "platform/gui/qtext.h"
@@ -70,18 +71,9 @@ int SortKeyColumn(RecordSortKey key)
 CContentsView::CContentsView(CCorvaneDoc* doc, BookContext& context, CCorvaneFrame* frame, QWidget* parent)
     : QStackedWidget(parent), doc_(doc), context_(context), frame_(frame)
 {
-    const AppSettings& s = context_.settings;
-    model_ = new CRecordsModel(doc, s, this);
+    model_ = new CRecordsModel(doc, context_.settings, this);
     list_ = new CRecordList(context_, frame, this);
-    QFont font(s.noteFont.empty() ? list_->font().family() : ToQ(s.noteFont));
-    // The stored size is the character cell's height; the em is about
-    // five sixths of it.
-    font.setPixelSize(std::max(8, (s.noteFontSize * 5 + 3) / 6));
-    if (s.noteFontWeight >= 600)
-        font.setBold(true);
-    list_->previewFont = font;
-    list_->previewColour = FromColourRef(s.clrNoteText);
-    model_->SetPreviewFont(font);
+    SetPreviewFont();
     list_->setModel(model_);
     SizeColumns();
     connect(list_->header(), &QHeaderView::sectionClicked, this, &CContentsView::OnHeaderClicked);
@@ -96,6 +88,31 @@ CContentsView::CContentsView(CCorvaneDoc* doc, BookContext& context, CCorvaneFra
         if (frame_)
             frame_->RefillNavigation();
     });
+}
+
+void CContentsView::SetPreviewFont()
+{
+    const AppSettings& s = context_.settings;
+    QFont font(s.noteFont.empty() ? list_->font().family() : ToQ(s.noteFont));
+    // The stored size is the character cell's height.
+    font.setPixelSize(PreviewFontPixels(s.noteFontSize));
+    if (s.noteFontWeight >= 600)
+        font.setBold(true);
+    list_->previewFont = font;
+    list_->previewColour = FromColourRef(s.clrNoteText);
+    model_->SetPreviewFont(font);
+}
+
+void CContentsView::ApplySettings()
+{
+    const BookRecord* selected = FirstSelected();
+    const int32_t selectId = selected ? selected->id : kFirstRow;
+    BookGroup* group = ShownGroup();
+    model_->ApplySettings(context_.settings);
+    SetPreviewFont();
+    SizeColumns();
+    ShowGroup(group, selectId);
+    list_->viewport()->update();
 }
 
 void CContentsView::SizeColumns()

@@ -50,6 +50,9 @@ public:
     static constexpr int32_t kFirstRow = 99999;
     void ShowGroup(BookGroup* group, int32_t selectId = kFirstRow);
     bool HasFocus() const;
+    // Shows the columns, row colours and preview font the settings give now,
+    // keeping the shown group and the selected record.
+    void ApplySettings();
 
     RecordSortKey sortKey = RecordSortKey::Surname;
     bool sortAscending = true;
@@ -74,6 +77,7 @@ public:
 
 private:
     void SizeColumns();
+    void SetPreviewFont();
     void OnHeaderClicked(int section);
     void OnSectionResized(int section, int oldSize, int newSize);
     void ShowSortIndicator();

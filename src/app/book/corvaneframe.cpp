@@ -319,6 +319,11 @@ bool CCorvaneFrame::SilentSave()
     return true;
 }
 
+void CCorvaneFrame::SettingsChanged()
+{
+    contents_->ApplySettings();
+}
+
 bool CCorvaneFrame::QueryClose()
 {
     if (!doc_->IsModified())

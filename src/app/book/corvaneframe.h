@@ -57,6 +57,7 @@ public:
     // navigation link are enabled.
     bool CommandEnabled(int id) const;
     bool QueryClose() override;
+    void SettingsChanged() override;
 
     // The save commands; false when nothing was saved.
     bool Save(bool saveAs);

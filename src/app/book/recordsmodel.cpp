@@ -123,14 +123,28 @@ bool CanDropRecordsOn(const BookGroup* source, const BookGroup* target)
 // ---- model -------------------------------------------------------------------
 
 CRecordsModel::CRecordsModel(CCorvaneDoc* doc, const AppSettings& settings, QObject* parent)
-    : QAbstractTableModel(parent), doc_(doc), columns_(VisibleColumns(settings))
+    : QAbstractTableModel(parent), doc_(doc)
 {
+    TakeSettings(settings);
+    doc_->AddObserver(this);
+}
+
+void CRecordsModel::TakeSettings(const AppSettings& settings)
+{
+    columns_ = VisibleColumns(settings);
     colours_[0] = FromColourRef(settings.clrPerson);
     colours_[1] = FromColourRef(settings.clrCompany);
     colours_[2] = FromColourRef(settings.clrNote);
     colours_[3] = FromColourRef(settings.clrLink);
     colours_[4] = FromColourRef(settings.clrNoteText);
-    doc_->AddObserver(this);
+}
+
+void CRecordsModel::ApplySettings(const AppSettings& settings)
+{
+    beginResetModel();
+    TakeSettings(settings);
+    Rebuild();
+    endResetModel();
 }
 
 CRecordsModel::~CRecordsModel()

@@ -50,6 +50,8 @@ public:
     // The preview's height, measured once per row.
     int PreviewHeight(int row) const;
     void SetPreviewFont(const QFont& font);
+    // The columns and row colours the settings give now.
+    void ApplySettings(const AppSettings& settings);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -76,6 +78,7 @@ signals:
 
 private:
     void Rebuild();
+    void TakeSettings(const AppSettings& settings);
 
     CCorvaneDoc* doc_;
     BookGroup* group_ = nullptr;

@@ -67,8 +67,24 @@ MsgResult RunBox(const MessageRequest& request)
     return choices.back().result;
 }
 
+bool RunFolderDialog(FilePromptRequest& request)
+{
+    QFileDialog dialog(DialogParent(), ToQ(request.title));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setSizeGripEnabled(true);
+    if (!request.path.empty())
+        dialog.setDirectory(PathToQ(request.path));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    request.path = PathFromQ(dialog.selectedFiles().constFirst());
+    return true;
+}
+
 bool RunFileDialog(FilePromptRequest& request)
 {
+    if (request.flags & PromptFolder)
+        return RunFolderDialog(request);
     QFileDialog dialog(DialogParent(), ToQ(request.title));
     dialog.setNameFilters({QStr(IDS_FILTER_BOOKS), QStr(IDS_FILTER_ALL)});
     dialog.setDefaultSuffix(QStringLiteral("cvb"));
@@ -125,7 +141,7 @@ bool DoPromptFileName(std::string& path, const std::string& title, unsigned flag
     const bool confirmed = Hooks().filePrompt ? Hooks().filePrompt(request) : RunFileDialog(request);
     if (!confirmed)
         return false;
-    path = open ? request.path : WithDefaultExtension(request.path);
+    path = open || (flags & PromptFolder) ? request.path : WithDefaultExtension(request.path);
     return true;
 }
 

@@ -35,6 +35,7 @@ enum PromptFlags : unsigned {
     PromptNone = 0,
     PromptFileMustExist = 1,
     PromptOverwrite = 2, // ask before replacing an existing file (save)
+    PromptFolder = 4, // choose an existing folder (no filters, no extension)
 };
 struct FilePromptRequest {
     std::string path; // proposed, native path

@@ -1,10 +1,12 @@
 // Where the program's tests, and a run with nobody at the screen, answer in
 // the user's place: the message boxes, the file prompts, the two password
-// dialogs, the open-book and shortcuts dialogs and the mail program. An
-// empty hook leaves the real dialog or program in charge.
+// dialogs, the open-book, shortcuts and options dialogs, the font dialog
+// and the mail program. An empty hook leaves the real dialog or program in
+// charge.
 #pragma once
 
 #include "app/common/messages.h"
+#include "appcore/options.h"
 #include "appcore/startrules.h"
 
 #include <functional>
@@ -13,6 +15,7 @@
 
 namespace corvane::app {
 
+class COptionsSheet;
 class CShortcutDialog;
 
 struct TestHooks {
@@ -31,6 +34,10 @@ struct TestHooks {
     // Takes the attachment in place of the mail program; false, with a
     // reason, as when none could be started.
     std::function<bool(const std::string& path, std::string& error)> mail;
+    // Steps run on the options sheet in place of its modal run; true: OK.
+    std::function<bool(COptionsSheet&)> optionsSheet;
+    // Answers the font dialog of the options; false: cancelled.
+    std::function<bool(NoteFontChoice&)> fontDialog;
     // Takes the topic of a help request in place of the help window.
     std::function<void(const std::string& topic)> help;
 };

@@ -77,7 +77,7 @@ const std::vector<CommandDef>& Commands()
         {ID_SORT_DESCENDING, "по &убыванию", "Сортировать по убыванию\nПо убыванию", nullptr, "sortdown", O::Book},
         {ID_SORT_TOGGLE, "Изменить порядок сортировки",
          "Изменить порядок сортировки записей\nИзменить порядок сортировки записей", nullptr, "sort", O::Book},
-        {ID_OPTIONS, "&Настройки...", "Настройки программы\nНастройки", nullptr, "options", O::Later},
+        {ID_OPTIONS, "&Настройки...", "Настройки программы\nНастройки (F8)", "F8", "options", O::Frame},
         // Group
         {ID_ADD_GROUP, "Добавить группу", "Добавить группу в выбранную\nДобавить группу (Alt+Ins)", "Alt+Ins",
          "addgroup", O::Book},

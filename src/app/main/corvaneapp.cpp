@@ -8,6 +8,7 @@
 #include "app/main/mainframe.h"
 #include "app/common/messages.h"
 #include "app/main/openbookdialog.h"
+#include "app/options/optionssheet.h"
 #include "app/book/protectdialog.h"
 #include "platform/gui/qtext.h"
 #include "book/bookfile.h"
@@ -324,6 +325,7 @@ void CCorvaneApp::AddCommands(CommandMap& commands)
     commands.Add(ID_HELP_INDEX, [this] { OnHelp(); });
     commands.Add(ID_HOME_PAGE, [this] { OnHomePage(); });
     commands.Add(ID_WHATS_NEW, [this] { OnWhatsNew(); });
+    commands.Add(ID_OPTIONS, [this] { OnOptions(); });
 }
 
 void CCorvaneApp::OnFileOpen()
@@ -382,6 +384,27 @@ void CCorvaneApp::OnWhatsNew()
         return;
     }
     platform::OpenLink(file);
+}
+
+void CCorvaneApp::OnOptions()
+{
+    const auto preview = [this](int style) {
+        if (mainFrame_)
+            mainFrame_->ApplyPanelStyle(style);
+    };
+    helpTopic = "options.htm";
+    const bool confirmed = RunOptionsSheet(settings, preview);
+    helpTopic.clear();
+    if (confirmed) {
+        if (mainFrame_)
+            for (CBookWindow* window : mainFrame_->BookWindows())
+                window->SettingsChanged();
+        SaveSettings(); // with the autostart entry
+        platform::RegisterFileType();
+    }
+    // The stored style again, whichever way the sheet closed: a style only
+    // previewed is undone.
+    preview(settings.panelStyle);
 }
 
 void CCorvaneApp::OnDocumentClosed(const std::string& path)

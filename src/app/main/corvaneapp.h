@@ -80,6 +80,9 @@ public:
     void OnHelp();
     void OnHomePage();
     void OnWhatsNew();
+    // The options dialog; on OK the settings are taken over, the open books
+    // show them, and they are written.
+    void OnOptions();
 
     // A book window closed: its path becomes "LastDoc".
     void OnDocumentClosed(const std::string& path);

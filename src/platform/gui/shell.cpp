@@ -58,6 +58,11 @@ std::string ProgramFolder()
     return PathFromQ(QCoreApplication::applicationDirPath());
 }
 
+std::string UserDataFolder()
+{
+    return PathFromQ(DataHome());
+}
+
 std::string DefaultBackupPath()
 {
     return PathFromQ(DataHome() + QStringLiteral("/Corvane2"));

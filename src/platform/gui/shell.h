@@ -14,6 +14,8 @@ namespace corvane::platform {
 std::string ProgramPath();
 // The folder of the running program.
 std::string ProgramFolder();
+// The user's data folder.
+std::string UserDataFolder();
 // The user's data folder followed by "Corvane2".
 std::string DefaultBackupPath();
 

@@ -2,6 +2,8 @@
 // the hooks: their presets and modes, the path checks and messages, the files
 // they write (a page printed to PDF, a CSV read back into another book) and
 // when their commands are enabled.
+#include "appfixture.h"
+
 #include "app/book/contentsview.h"
 #include "app/book/corvaneframe.h"
 #include "app/book/corvaneview.h"
@@ -664,6 +666,47 @@ TEST_F(ExchangeTest, CsvBrowseOffersCsvFilesAndAddsTheExtension)
         EXPECT_EQ(r.filters[0].patterns, "*.csv");
         EXPECT_EQ(r.defaultExtension, "csv");
     }
+}
+
+// ---- the main window ----------------------------------------------------------------
+
+using ExchangeFrameTest = AppTest;
+
+TEST_F(ExchangeFrameTest, TheMainWindowsActionsFollowTheGroupAndReachTheDialogs)
+{
+    const std::string book = dir.file("book.cvb");
+    MakeBook(book);
+    WriteSetting("StartWithCal", 0);
+    ASSERT_TRUE(Start(book));
+    ASSERT_EQ(Frame().BookWindows().size(), 1u);
+    auto* window = dynamic_cast<CCorvaneFrame*>(Frame().BookWindows()[0]);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Frame().Action(ID_FILE_PRINT)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+
+    const auto enabled = [this](int id) { return Frame().Action(id)->isEnabled(); };
+    window->Tree()->SelectGroup(window->Doc()->Root());
+    Frame().UpdateCommands();
+    EXPECT_TRUE(enabled(ID_FILE_PRINT));
+    EXPECT_FALSE(enabled(ID_FILTER_EXPORT_HTML));
+    EXPECT_FALSE(enabled(ID_CSV_EXPORT));
+    EXPECT_FALSE(enabled(ID_CSV_IMPORT));
+
+    BookGroup* notes = window->Doc()->Slot(SpecialSlot::Notes);
+    ASSERT_NE(notes, nullptr);
+    window->Tree()->SelectGroup(notes);
+    Frame().UpdateCommands();
+    for (int id : {ID_FILE_PRINT, ID_FILTER_EXPORT_HTML, ID_CSV_EXPORT, ID_CSV_IMPORT})
+        EXPECT_TRUE(enabled(id)) << id;
+
+    std::vector<std::string> reached;
+    Hooks().printWindow = [&](CPrnDialog& d) { reached.push_back(d.windowTitle().toStdString()); };
+    Hooks().convertDialog = [&](CConvertDialog& d) { return reached.push_back(d.windowTitle().toStdString()), false; };
+    Hooks().csvDialog = [&](CCSVDialog& d) { return reached.push_back(d.windowTitle().toStdString()), false; };
+    for (int id : {ID_FILE_PRINT, ID_FILTER_EXPORT_HTML, ID_CSV_EXPORT, ID_CSV_IMPORT})
+        Frame().Action(id)->trigger();
+    EXPECT_EQ(reached, (std::vector<std::string> {"Печать группы книги...", "Преобразование группы книги в формат HTML...",
+                                                  "Преобразовать в файл CSV...", "Импорт данных из файла CSV..."}));
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace

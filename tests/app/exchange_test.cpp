@@ -407,6 +407,8 @@ TEST_F(ExchangeTest, PrintToAPdfFileGivesTheGroupsRecordsOnThePreviewsPages)
         int previewPages = 0;
         bool printed = false;
         Hooks().printerDialog = [&](QPrinter& printer) {
+            // The job, and a PDF the printer dialog proposes, take the group's name.
+            EXPECT_EQ(printer.docName().toStdString(), c.group);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(PathToQ(pdf));
             return true;

@@ -106,10 +106,17 @@ void CPrnDialog::PrintOn(QPrinter& printer) const
     browser_->document()->print(&printer);
 }
 
+QString CPrnDialog::DocumentName() const
+{
+    // The page's title: the group's name (a PDF is proposed under it).
+    const QString title = browser_->documentTitle().simplified();
+    return title.isEmpty() ? QStringLiteral("Corvane") : title;
+}
+
 bool CPrnDialog::Print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
+    printer.setDocName(DocumentName());
     bool ok = false;
     if (Hooks().printerDialog) {
         ok = Hooks().printerDialog(printer);
@@ -127,9 +134,10 @@ bool CPrnDialog::Print()
 void CPrnDialog::Preview()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
+    printer.setDocName(DocumentName());
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(ToQ(Cp("Предварительный просмотр")));
+    preview.resize(900, 760);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintOn(*p); });
     if (Hooks().printPreview)
         Hooks().printPreview(preview);

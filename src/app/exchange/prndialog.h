@@ -44,6 +44,8 @@ public:
     bool ConvertPage();
     // Lays the page out on the printer's pages.
     void PrintOn(QPrinter& printer) const;
+    // The name of the print job: the page's title.
+    QString DocumentName() const;
 
 private:
     std::string pagePath_;

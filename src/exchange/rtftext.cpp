@@ -12,10 +12,34 @@ namespace {
 bool IsSkippedDestination(std::string_view word)
 {
     static constexpr std::string_view kSkipped[] = {
-        "fonttbl", "colortbl",  "stylesheet", "info",    "pict",     "object",   "header",
-        "headerl", "headerr",   "headerf",    "footer",  "footerl",  "footerr",  "footerf",
-        "fldinst", "listtable", "listoverridetable", "rsidtbl", "generator", "themedata", "xmlnstbl",
-        "datastore", "latentstyles", "colorschememapping", "filetbl", "revtbl", "bkmkstart", "bkmkend",
+        "fonttbl",
+        "colortbl",
+        "stylesheet",
+        "info",
+        "pict",
+        "object",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "fldinst",
+        "listtable",
+        "listoverridetable",
+        "rsidtbl",
+        "generator",
+        "themedata",
+        "xmlnstbl",
+        "datastore",
+        "latentstyles",
+        "colorschememapping",
+        "filetbl",
+        "revtbl",
+        "bkmkstart",
+        "bkmkend",
     };
     for (std::string_view s : kSkipped)
         if (word == s)

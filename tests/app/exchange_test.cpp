@@ -706,8 +706,9 @@ TEST_F(ExchangeFrameTest, TheMainWindowsActionsFollowTheGroupAndReachTheDialogs)
     Hooks().csvDialog = [&](CCSVDialog& d) { return reached.push_back(d.windowTitle().toStdString()), false; };
     for (int id : {ID_FILE_PRINT, ID_FILTER_EXPORT_HTML, ID_CSV_EXPORT, ID_CSV_IMPORT})
         Frame().Action(id)->trigger();
-    EXPECT_EQ(reached, (std::vector<std::string> {"Печать группы книги...", "Преобразование группы книги в формат HTML...",
-                                                  "Преобразовать в файл CSV...", "Импорт данных из файла CSV..."}));
+    EXPECT_EQ(reached,
+              (std::vector<std::string> {"Печать группы книги...", "Преобразование группы книги в формат HTML...",
+                                         "Преобразовать в файл CSV...", "Импорт данных из файла CSV..."}));
     EXPECT_TRUE(messages.empty());
 }
 

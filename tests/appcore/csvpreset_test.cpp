@@ -17,10 +17,10 @@ TEST(CsvPreset, EachListColumnSwitchesItsOwnFieldAndTheHomeAddressStaysOff)
         CsvColumn column;
     };
     const Case cases[] = {
-        {&AppSettings::rcFam, CsvLastName},       {&AppSettings::rcName, CsvFirstName},
-        {&AppSettings::rcName2, CsvMiddleName},   {&AppSettings::rcPhone, CsvHomePhone},
-        {&AppSettings::rcMob, CsvMobilePhone},    {&AppSettings::rcWorkPhone, CsvBusinessPhone},
-        {&AppSettings::rcMail, CsvEmail},         {&AppSettings::rcWww, CsvWebPage},
+        {&AppSettings::rcFam, CsvLastName},     {&AppSettings::rcName, CsvFirstName},
+        {&AppSettings::rcName2, CsvMiddleName}, {&AppSettings::rcPhone, CsvHomePhone},
+        {&AppSettings::rcMob, CsvMobilePhone},  {&AppSettings::rcWorkPhone, CsvBusinessPhone},
+        {&AppSettings::rcMail, CsvEmail},       {&AppSettings::rcWww, CsvWebPage},
         {&AppSettings::rcIcq, CsvIcq},
     };
     AppSettings none = DefaultSettings({});

@@ -21,12 +21,8 @@ TEST(DialogRules, FileTitlesOfGroupsAreSafeFileNames)
         const char* title;
     };
     const Case cases[] = {
-        {"Люди", "Люди"},
-        {"Работа/Дом", "Работа_Дом"},
-        {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
-        {"..", "БезИмени"},
-        {"Итоги... ", "Итоги"},
-        {"", "БезИмени"},
+        {"Люди", "Люди"},          {"Работа/Дом", "Работа_Дом"}, {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
+        {"..", "БезИмени"},        {"Итоги... ", "Итоги"},       {"", "БезИмени"},
         {"tab\there", "tab_here"},
     };
     CCorvaneDoc doc;

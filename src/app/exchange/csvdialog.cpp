@@ -32,8 +32,8 @@ constexpr const char* kHelpTopic = "csv.htm";
 
 // The field boxes in the order the dialog shows them.
 constexpr CsvColumn kBoxOrder[CsvColumnCount] = {
-    CsvLastName,   CsvFirstName,     CsvMiddleName, CsvHomePhone, CsvMobilePhone,
-    CsvBusinessPhone, CsvEmail,      CsvWebPage,    CsvIcq,       CsvHomeStreet,
+    CsvLastName,      CsvFirstName, CsvMiddleName, CsvHomePhone, CsvMobilePhone,
+    CsvBusinessPhone, CsvEmail,     CsvWebPage,    CsvIcq,       CsvHomeStreet,
 };
 
 } // namespace
@@ -164,8 +164,8 @@ void RunCsvCommand(CCorvaneFrame& frame, bool import)
     if (!ok)
         return;
     const std::string path = dialog.Path();
-    const CsvResult result = import ? ImportCsv(*frame.Doc(), *group, path, dialog.Options())
-                                    : ExportCsv(*group, path, dialog.Options());
+    const CsvResult result =
+        import ? ImportCsv(*frame.Doc(), *group, path, dialog.Options()) : ExportCsv(*group, path, dialog.Options());
     if (import && result.ok())
         frame.Contents()->ShowGroup(group, CContentsView::kFirstRow);
     ShowMessage(result.message(), MsgButtons::Ok, result.ok() ? MsgIcon::Information : MsgIcon::Error);

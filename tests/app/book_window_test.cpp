@@ -1062,9 +1062,8 @@ TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
     };
     // The group "Люди": the commands whose windows are not there yet are
     // disabled, and so are their links.
-    const std::set<std::string> disabled {"Преобразовать",       "Печать",      "Создать каталог",
-                                          "Управление записями", "Планировщик", "Задания на сегодня",
-                                          "Поиск в группе",      "Свойства"};
+    const std::set<std::string> disabled {"Создать каталог",    "Управление записями", "Планировщик",
+                                          "Задания на сегодня", "Поиск в группе",      "Свойства"};
     const auto& tasks = panel->Groups()[0].links;
     ASSERT_EQ(tasks.size(), 10u);
     for (size_t i = 0; i < tasks.size(); ++i) {
@@ -1080,7 +1079,7 @@ TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
     // A disabled link cannot be clicked; an enabled one can.
     int clicked = 0;
     QObject::connect(panel, &controls::CTaskPanel::linkClicked, panel, [&clicked](int) { ++clicked; });
-    EXPECT_FALSE(panel->Click(0, 3)); // "Печать"
+    EXPECT_FALSE(panel->Click(0, 7)); // "Задания на сегодня"
     EXPECT_EQ(clicked, 0);
     EXPECT_TRUE(panel->Click(0, 2)); // "Экспорт в файл"
     EXPECT_EQ(clicked, 1);

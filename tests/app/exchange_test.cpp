@@ -701,9 +701,16 @@ TEST_F(ExchangeFrameTest, TheMainWindowsActionsFollowTheGroupAndReachTheDialogs)
         EXPECT_TRUE(enabled(id)) << id;
 
     std::vector<std::string> reached;
+    std::vector<std::string> topics; // the program's help topic while each dialog is open
     Hooks().printWindow = [&](CPrnDialog& d) { reached.push_back(d.windowTitle().toStdString()); };
-    Hooks().convertDialog = [&](CConvertDialog& d) { return reached.push_back(d.windowTitle().toStdString()), false; };
-    Hooks().csvDialog = [&](CCSVDialog& d) { return reached.push_back(d.windowTitle().toStdString()), false; };
+    Hooks().convertDialog = [&](CConvertDialog& d) {
+        topics.push_back(App().helpTopic);
+        return reached.push_back(d.windowTitle().toStdString()), false;
+    };
+    Hooks().csvDialog = [&](CCSVDialog& d) {
+        topics.push_back(App().helpTopic);
+        return reached.push_back(d.windowTitle().toStdString()), false;
+    };
     for (int id : {ID_FILE_PRINT, ID_FILTER_EXPORT_HTML, ID_CSV_EXPORT, ID_CSV_IMPORT})
         Frame().Action(id)->trigger();
     EXPECT_EQ(reached,

@@ -2,7 +2,7 @@
 # (settings store, file type, single instance, tray, mail), the program's
 # own controls, and corvane_app, the windows of the program over the core.
 # corvane: the program itself.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg Network)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg Network PrintSupport)
 
 # The pictures drawn once at build time (see app/bakedicons.h).
 add_executable(bake_icons ${CMAKE_SOURCE_DIR}/src/app/resources/bake_icons.cpp)
@@ -32,7 +32,7 @@ corvane_add_library(NAME corvane_app DIR src/app QT RECURSE EXCLUDE src/app/main
                     SOURCES ${corvane_baked_icons} ${CMAKE_SOURCE_DIR}/src/app/resources/corvane.qrc
                     DEPENDS corvane_platform_gui corvane_controls corvane_appcore)
 set_target_properties(corvane_app PROPERTIES AUTOMOC ON AUTORCC ON)
-target_link_libraries(corvane_app PUBLIC Qt6::Widgets Qt6::Svg Qt6::Network)
+target_link_libraries(corvane_app PUBLIC Qt6::Widgets Qt6::Svg Qt6::Network Qt6::PrintSupport)
 target_compile_definitions(corvane_app PUBLIC CORVANE_VERSION="${PROJECT_VERSION}")
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/src/web)

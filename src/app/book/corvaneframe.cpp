@@ -11,6 +11,7 @@
 #include "app/book/protectdialog.h"
 #include "platform/gui/qtext.h"
 #include "app/book/shortcutdialog.h"
+#include "app/exchange/groupexport.h"
 #include "book/bookfile.h"
 #include "book/grouptree.h"
 #include "base/strings.h"
@@ -546,6 +547,7 @@ void CCorvaneFrame::AddCommands()
     c.Add(ID_FILE_SEND_MAIL, [this] { SendByMail(); });
     c.Add(ID_PROTECT, [this] { Protect(); });
     c.Add(ID_EXPORT_GROUP, [this] { ExportGroupToFile(); });
+    AddGroupExportCommands(c, *this);
     c.Add(
         ID_VIEW_NAV_PANE,
         [this] {

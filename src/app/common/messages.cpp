@@ -86,8 +86,22 @@ bool RunFileDialog(FilePromptRequest& request)
     if (request.flags & PromptFolder)
         return RunFolderDialog(request);
     QFileDialog dialog(DialogParent(), ToQ(request.title));
-    dialog.setNameFilters({QStr(IDS_FILTER_BOOKS), QStr(IDS_FILTER_ALL)});
-    dialog.setDefaultSuffix(QStringLiteral("cvb"));
+    if (request.filters.empty()) {
+        dialog.setNameFilters({QStr(IDS_FILTER_BOOKS), QStr(IDS_FILTER_ALL)});
+        dialog.setDefaultSuffix(QStringLiteral("cvb"));
+    } else {
+        // The toolkit reads the patterns from the text's last parentheses,
+        // separated by spaces: the text before them, then the patterns.
+        QStringList filters;
+        for (const PromptFilter& f : request.filters) {
+            QString text = ToQ(f.text);
+            if (const qsizetype open = text.lastIndexOf('('); open > 0)
+                text.truncate(open);
+            filters << text.trimmed() + QStringLiteral(" (") + QString::fromStdString(f.patterns) + ')';
+        }
+        dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    }
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setSizeGripEnabled(true);
     if (request.open) {
@@ -143,6 +157,11 @@ bool DoPromptFileName(std::string& path, const std::string& title, unsigned flag
         return false;
     path = open || (flags & PromptFolder) ? request.path : WithDefaultExtension(request.path);
     return true;
+}
+
+bool DoPromptFileName(FilePromptRequest& request)
+{
+    return Hooks().filePrompt ? Hooks().filePrompt(request) : RunFileDialog(request);
 }
 
 std::string WithDefaultExtension(const std::string& path)

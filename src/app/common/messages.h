@@ -37,14 +37,25 @@ enum PromptFlags : unsigned {
     PromptOverwrite = 2, // ask before replacing an existing file (save)
     PromptFolder = 4, // choose an existing folder (no filters, no extension)
 };
+// One filter of a file prompt: its text (Windows-1251, "Файлы CSV (*.csv)")
+// and the patterns it stands for, separated by spaces ("*.csv").
+struct PromptFilter {
+    std::string text;
+    std::string patterns;
+};
 struct FilePromptRequest {
     std::string path; // proposed, native path
     std::string title; // Windows-1251
     unsigned flags = PromptNone;
     bool open = true;
+    std::vector<PromptFilter> filters; // empty: the book files, then all files
+    std::string defaultExtension; // without the dot; empty: "cvb" with the book filters
 };
 bool DoPromptFileName(std::string& path, int titleId, unsigned flags, bool open);
 bool DoPromptFileName(std::string& path, const std::string& title, unsigned flags, bool open);
+// The same with the request's own filters and extension; request.path gets
+// the chosen file as the user gave it (no extension added).
+bool DoPromptFileName(FilePromptRequest& request);
 
 // Appends the default extension when the name has none.
 std::string WithDefaultExtension(const std::string& path);

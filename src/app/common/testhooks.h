@@ -13,10 +13,16 @@
 #include <string>
 #include <vector>
 
+class QPrinter;
+class QPrintPreviewDialog;
+
 namespace corvane::app {
 
 class COptionsSheet;
 class CShortcutDialog;
+class CConvertDialog;
+class CCSVDialog;
+class CPrnDialog;
 
 struct TestHooks {
     // Answers a message box.
@@ -40,6 +46,16 @@ struct TestHooks {
     std::function<bool(NoteFontChoice&)> fontDialog;
     // Takes the topic of a help request in place of the help window.
     std::function<void(const std::string& topic)> help;
+    // Steps run on the convert and CSV dialogs in place of their modal runs;
+    // true: they ended with OK.
+    std::function<bool(CConvertDialog&)> convertDialog;
+    std::function<bool(CCSVDialog&)> csvDialog;
+    // Steps run on the print window in place of its modal run.
+    std::function<void(CPrnDialog&)> printWindow;
+    // Sets the printer up in place of the printer dialog; false: cancelled.
+    std::function<bool(QPrinter&)> printerDialog;
+    // Steps run on the print preview in place of its modal run.
+    std::function<void(QPrintPreviewDialog&)> printPreview;
 };
 
 // The hooks in force.

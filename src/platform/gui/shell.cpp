@@ -68,6 +68,19 @@ std::string DefaultBackupPath()
     return PathFromQ(DataHome() + QStringLiteral("/Corvane2"));
 }
 
+std::string DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return PathFromQ(documents);
+    return HomeFolder();
+}
+
+std::string HomeFolder()
+{
+    return PathFromQ(QDir::homePath());
+}
+
 std::string DesktopExecQuote(const std::string& path)
 {
     // Inside the quotes the Exec rules escape " ` $ and \ with a backslash;

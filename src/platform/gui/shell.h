@@ -18,6 +18,11 @@ std::string ProgramFolder();
 std::string UserDataFolder();
 // The user's data folder followed by "Corvane2".
 std::string DefaultBackupPath();
+// The user's documents folder (the home folder when the desktop names none
+// or it does not exist).
+std::string DocumentsFolder();
+// The user's home folder.
+std::string HomeFolder();
 
 // The texts written for the file type and the autostart entry.
 std::string DesktopEntryText(const std::string& programPath);

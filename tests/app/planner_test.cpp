@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <deque>

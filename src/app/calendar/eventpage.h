@@ -5,6 +5,7 @@
 #include "base/timestamp.h"
 #include "calendar/planner.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QWidget>
 

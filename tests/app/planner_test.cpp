@@ -398,6 +398,12 @@ TEST_F(PlannerTest, DiaryEntriesByDateNewestFirstAndDeletedWithoutAQuestion)
         dailySteps.push_back([&](CCalendarDailyDialog& e) { e.accept(); });
         page->OnAdd();
         ASSERT_EQ(list->topLevelItemCount(), 2);
+        // A text that begins with a line break is shown whole, on one line.
+        const size_t early = doc.calendar.Append(NewDiaryEntry(MakeTime(2020, 1, 1), Cp("\r\nпосле переноса\r\nещё")));
+        page->Fill();
+        EXPECT_EQ(list->topLevelItem(2)->text(1), Q("после переноса ещё"));
+        doc.calendar.entries[early].deleted = 1;
+        page->Fill();
         EXPECT_EQ(Column(list, 0), (std::vector<std::string> {"10 Декабря 2026 г., 14:38", "3 Ноября 2026 г., 14:38"}));
         EXPECT_EQ(Column(list, 1), (std::vector<std::string> {"", "Первая строка..."}));
 

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -234,7 +235,8 @@ void CCalendarEventPage::Fill(std::optional<size_t> select)
         item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(index));
         item->setIcon(0, icon);
         item->setText(0, ToQ(DiaryListDate(e.time)));
-        item->setText(1, ToQ(DiaryListText(e.description)));
+        // One line a row: the line breaks of a text shown whole become spaces.
+        item->setText(1, ToQ(DiaryListText(e.description)).replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" ")).trimmed());
         item->setToolTip(1, StoredToEditor(e.description));
         if (select && *select == index)
             toSelect = item;

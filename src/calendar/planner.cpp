@@ -291,8 +291,8 @@ std::string DiaryListDate(const SystemTime& time)
 {
     char clock[16];
     std::snprintf(clock, sizeof clock, "%d:%02d", time.hour, time.minute);
-    return std::to_string(time.day) + " " + MonthNameGenitive(time.month) + " " + std::to_string(time.year) + Cp(" г., ")
-         + clock;
+    return std::to_string(time.day) + " " + MonthNameGenitive(time.month) + " " + std::to_string(time.year)
+           + Cp(" г., ") + clock;
 }
 
 std::string DiaryListText(const std::string& text)
@@ -334,7 +334,7 @@ SystemTime DiaryTimeForDay(int year, int month, int day, const SystemTime& now)
 bool IsHighlightedDay(int year, int month, int day, const SystemTime& now)
 {
     const long long days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day))
-                         - DaysFromCivil(now.year, now.month, now.day);
+                           - DaysFromCivil(now.year, now.month, now.day);
     const long long seconds = days * 86400 - (now.hour * 3600LL + now.minute * 60LL + now.second);
     const long long whole = seconds / 86400; // truncated towards zero
     return whole > -8 && whole < 8;

@@ -81,8 +81,7 @@ protected:
         context.reset();
     }
 
-    template <class Dialog>
-    static void Next(std::deque<std::function<void(Dialog&)>>& steps, Dialog& dialog)
+    template <class Dialog> static void Next(std::deque<std::function<void(Dialog&)>>& steps, Dialog& dialog)
     {
         if (steps.empty()) {
             dialog.reject();

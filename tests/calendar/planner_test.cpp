@@ -129,8 +129,9 @@ TEST(PlannerList, DateOrderIsTheSameWhateverTheOrderOfTheEntries)
         std::vector<size_t> rows = PlannerRows(c, kFilterAll, ColumnDate, MakeTime(2026, 1, 1));
         std::vector<std::string> order;
         for (size_t i : rows)
-            order.push_back(std::to_string(c.entries[i].recurrence) + "/" + std::to_string(c.entries[i].time.month) + "/"
-                            + std::to_string(c.entries[i].time.day) + "/" + std::to_string(c.entries[i].time.hour));
+            order.push_back(std::to_string(c.entries[i].recurrence) + "/" + std::to_string(c.entries[i].time.month)
+                            + "/" + std::to_string(c.entries[i].time.day) + "/"
+                            + std::to_string(c.entries[i].time.hour));
         for (size_t k = 1; k < rows.size(); ++k)
             EXPECT_LE(ComparePlannerEntries(c.entries[rows[k - 1]], c.entries[rows[k]], ColumnDate), 0);
         if (round == 0)
@@ -194,8 +195,15 @@ TEST(PlannerReminder, SwitchKeepsTheDaysAndTheDialogProposesValidDays)
         const char* text;
         std::optional<int> value;
     };
-    const Case cases[] = {{"3", 3}, {" 7 ", 7}, {"+1", 1}, {"0", std::nullopt}, {"8", std::nullopt},
-                          {"-2", std::nullopt}, {"", std::nullopt}, {"3д", std::nullopt}, {"99999999999999", std::nullopt}};
+    const Case cases[] = {{"3", 3},
+                          {" 7 ", 7},
+                          {"+1", 1},
+                          {"0", std::nullopt},
+                          {"8", std::nullopt},
+                          {"-2", std::nullopt},
+                          {"", std::nullopt},
+                          {"3д", std::nullopt},
+                          {"99999999999999", std::nullopt}};
     for (const Case& tc : cases)
         EXPECT_EQ(ParseIntegerInRange(Cp(tc.text), 1, 7), tc.value) << tc.text;
     EXPECT_EQ(U(IntegerRangeMessage(1, 7)), "Введите целое число от 1 до 7.");
@@ -418,7 +426,7 @@ TEST(MonthCalendar, HighlightCoversDaysLessThanEightWholeDaysAway)
         bool highlighted;
     };
     const Case cases[] = {
-        {2026, 12, 10, true}, {2026, 12, 3, true}, // 7.6 days before: 7 whole
+        {2026, 12, 10, true},  {2026, 12, 3, true}, // 7.6 days before: 7 whole
         {2026, 12, 2, false}, // 8.6 days before
         {2026, 12, 18, true}, // 7.4 days after
         {2026, 12, 19, false}, // 8.4 days after

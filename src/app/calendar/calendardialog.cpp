@@ -109,11 +109,9 @@ void CCalendarDialog::BuildToolBar()
     };
     connect(add(ID_CALENDAR_SAVE_CLOSE, Icon("save"), "Сохранить и закрыть", "Сохранить и закрыть"),
             &QAction::triggered, this, &QDialog::accept);
-    connect(add(ID_CALENDAR_CANCEL, Icon("close"), "Отмена", "Отмена"), &QAction::triggered, this,
-            &QDialog::reject);
+    connect(add(ID_CALENDAR_CANCEL, Icon("close"), "Отмена", "Отмена"), &QAction::triggered, this, &QDialog::reject);
     toolBar_->addSeparator();
-    QAction* today =
-        add(ID_CALENDAR_TODAY, Icon("today"), "Задания на сегодня", "Показать список заданий на сегодня");
+    QAction* today = add(ID_CALENDAR_TODAY, Icon("today"), "Задания на сегодня", "Показать список заданий на сегодня");
     today->setEnabled(false);
     connect(today, &QAction::triggered, this, [this] {
         if (today_)
@@ -173,11 +171,11 @@ void CCalendarDialog::SetFilter(int filter)
     for (QAction* a : toolBar_->actions())
         if (a->isCheckable())
             a->setChecked(false);
-    const int id = filter == kFilterDay       ? ID_FILTER_DAY
-                 : filter == kFilterWorkWeek  ? ID_FILTER_WORK_WEEK
-                 : filter == kFilterWeek      ? ID_FILTER_WEEK
-                 : filter == kFilterMonth     ? ID_FILTER_MONTH
-                                              : ID_FILTER_ALL;
+    const int id = filter == kFilterDay        ? ID_FILTER_DAY
+                   : filter == kFilterWorkWeek ? ID_FILTER_WORK_WEEK
+                   : filter == kFilterWeek     ? ID_FILTER_WEEK
+                   : filter == kFilterMonth    ? ID_FILTER_MONTH
+                                               : ID_FILTER_ALL;
     Action(id)->setChecked(true);
 }
 
@@ -211,8 +209,8 @@ void CCalendarDialog::UpdateMonthRows()
 {
     if (!calendar_)
         return;
-    const int available = height() - toolBar_->sizeHint().height() - status_->sizeHint().height()
-                        - year_->sizeHint().height() - 12;
+    const int available =
+        height() - toolBar_->sizeHint().height() - status_->sizeHint().height() - year_->sizeHint().height() - 12;
     calendar_->SetRows(CalendarMonthRows(available, calendar_->MonthHeight()));
 }
 

@@ -98,7 +98,6 @@ bool RunCalendarDialog(CCalendarDialog& dialog);
 // calendar, then the planner window; the book is marked modified when the
 // window changed its calendar. `today` is the book window's today command.
 // Returns whether the window was shown.
-bool OpenPlanner(BookContext& context, CCorvaneDoc& doc, bool diary, QWidget* parent,
-                 std::function<void()> today = {});
+bool OpenPlanner(BookContext& context, CCorvaneDoc& doc, bool diary, QWidget* parent, std::function<void()> today = {});
 
 } // namespace corvane::app

@@ -37,7 +37,8 @@ QComboBox* NumberList(QWidget* parent, int count, int step, bool leadingZero)
 {
     auto* list = new QComboBox(parent);
     for (int i = 0; i < count; ++i)
-        list->addItem(leadingZero ? QStringLiteral("%1").arg(i * step, 2, 10, QLatin1Char('0')) : QString::number(i + 1));
+        list->addItem(leadingZero ? QStringLiteral("%1").arg(i * step, 2, 10, QLatin1Char('0'))
+                                  : QString::number(i + 1));
     return list;
 }
 

@@ -88,8 +88,8 @@ void CCalendarPopup::keyPressEvent(QKeyEvent* event)
 
 // ---- CCalendarDailyDialog --------------------------------------------------------------
 
-CCalendarDailyDialog::CCalendarDailyDialog(const SystemTime& time, const std::string& text,
-                                           const std::string& dateText, QWidget* parent)
+CCalendarDailyDialog::CCalendarDailyDialog(const SystemTime& time, const std::string& text, const std::string& dateText,
+                                           QWidget* parent)
     : QDialog(parent), time_(time)
 {
     setWindowTitle(T("Запись в ежедневнике..."));
@@ -136,8 +136,7 @@ void CCalendarDailyDialog::OpenPopup()
 {
     popup_ = new CCalendarPopup(QDate(time_.year, time_.month, time_.day), this);
     CCalendarPopup* popup = popup_;
-    connect(popup, &CCalendarPopup::Picked, this,
-            [this, popup] { DayPicked(popup->PickedDate(), popup->DateText()); });
+    connect(popup, &CCalendarPopup::Picked, this, [this, popup] { DayPicked(popup->PickedDate(), popup->DateText()); });
     connect(popup, &QObject::destroyed, this, [this, popup] {
         if (popup_ == popup)
             popup_ = nullptr;
@@ -236,7 +235,9 @@ void CCalendarEventPage::Fill(std::optional<size_t> select)
         item->setIcon(0, icon);
         item->setText(0, ToQ(DiaryListDate(e.time)));
         // One line a row: the line breaks of a text shown whole become spaces.
-        item->setText(1, ToQ(DiaryListText(e.description)).replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" ")).trimmed());
+        item->setText(1, ToQ(DiaryListText(e.description))
+                             .replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" "))
+                             .trimmed());
         item->setToolTip(1, StoredToEditor(e.description));
         if (select && *select == index)
             toSelect = item;

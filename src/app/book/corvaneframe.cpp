@@ -12,6 +12,7 @@
 #include "platform/gui/qtext.h"
 #include "app/book/shortcutdialog.h"
 #include "app/exchange/groupexport.h"
+#include "app/calendar/calendardialog.h"
 #include "book/bookfile.h"
 #include "book/grouptree.h"
 #include "base/strings.h"
@@ -649,6 +650,16 @@ void CCorvaneFrame::AddCommands()
             return enabledIf(
                 std::any_of(copied.begin(), copied.end(), [](const CalendarEntry& e) { return !e.deleted; }));
         });
+    // The planner and the diary; "Задания на сегодня" inside runs the
+    // window's today command once there is one.
+    const auto openPlanner = [this](bool diary) {
+        std::function<void()> today;
+        if (CommandEnabled(ID_TODAY))
+            today = [this] { OnCommand(ID_TODAY); };
+        OpenPlanner(context_, *doc_, diary, this, today);
+    };
+    c.Add(ID_CALENDAR, [openPlanner] { openPlanner(false); });
+    c.Add(ID_DIARY, [openPlanner] { openPlanner(true); });
 }
 
 CommandState CCorvaneFrame::EditState(int id) const

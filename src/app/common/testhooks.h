@@ -23,6 +23,10 @@ class CShortcutDialog;
 class CConvertDialog;
 class CCSVDialog;
 class CPrnDialog;
+class CCalendarDialog;
+class CCalendarDateTimeDialog;
+class CCalendarRemindDialog;
+class CCalendarDailyDialog;
 
 struct TestHooks {
     // Answers a message box.
@@ -37,6 +41,12 @@ struct TestHooks {
     std::function<OpenBookChoice(const std::vector<std::string>& recentFiles)> openBookDialog;
     // Steps run on the shortcuts dialog in place of its modal run.
     std::function<void(CShortcutDialog&)> shortcutDialog;
+    // Steps run on the planner's dialogs in place of their modal runs; the
+    // dialog's result after them is the answer.
+    std::function<void(CCalendarDialog&)> calendarDialog;
+    std::function<void(CCalendarDateTimeDialog&)> dateTimeDialog;
+    std::function<void(CCalendarRemindDialog&)> remindDialog;
+    std::function<void(CCalendarDailyDialog&)> dailyDialog;
     // Takes the attachment in place of the mail program; false, with a
     // reason, as when none could be started.
     std::function<bool(const std::string& path, std::string& error)> mail;

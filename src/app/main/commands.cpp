@@ -151,8 +151,8 @@ const std::vector<CommandDef>& Commands()
          O::Book},
         // Calendar
         {ID_CALENDAR, "&Показать планировщик...", "Показать планировщик книги\nКалендарь", nullptr, "calendar",
-         O::Later},
-        {ID_DIARY, "Показать &ежедневник...", "Показать ежедневник книги\nЕжедневник", nullptr, "diary", O::Later},
+         O::Book},
+        {ID_DIARY, "Показать &ежедневник...", "Показать ежедневник книги\nЕжедневник", nullptr, "diary", O::Book},
         {ID_TODAY, "Показать список заданий на &сегодня...", "Показать задания и напоминания на сегодня\nСегодня",
          nullptr, "today", O::Later},
         // Format

@@ -31,8 +31,13 @@ std::string AlarmMessage(const CalendarEntry& entry)
 {
     char clock[32];
     std::snprintf(clock, sizeof clock, "%d:%02d", entry.time.hour, entry.time.minute);
+    // The box shows line feeds only.
+    std::string description;
+    for (size_t i = 0; i < entry.description.size(); ++i)
+        if (!(entry.description[i] == '\r' && i + 1 < entry.description.size() && entry.description[i + 1] == '\n'))
+            description += entry.description[i];
     return Cp("Внимание! На ") + clock + Cp(" назначено задание:\n\nСобытие: ") + entry.name + Cp("\nОписание: ")
-           + entry.description;
+           + description;
 }
 
 void AlarmWatch::Prime(const SystemTime& at)

@@ -13,7 +13,7 @@ namespace corvane {
 
 // "Внимание! На 9:05 назначено задание:\n\nСобытие: ...\nОписание: ..."
 // (Windows-1251). The minute always has two digits, so that 9:05 cannot be
-// read as 9:50.
+// read as 9:50; the description's line breaks become line feeds.
 std::string AlarmMessage(const CalendarEntry& entry);
 
 struct AlarmAnnouncement {

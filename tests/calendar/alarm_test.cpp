@@ -216,7 +216,7 @@ TEST(AlarmMessage, NamesTheTimeTheEventAndItsDescription)
     e.name = Cp("Позвонить врачу");
     e.description = Cp("Записаться\r\nна приём");
     EXPECT_EQ(Cp1251ToUtf8(AlarmMessage(e)),
-              "Внимание! На 9:05 назначено задание:\n\nСобытие: Позвонить врачу\nОписание: Записаться\r\nна приём");
+              "Внимание! На 9:05 назначено задание:\n\nСобытие: Позвонить врачу\nОписание: Записаться\nна приём");
     EXPECT_EQ(Cp1251ToUtf8(AlarmMessage(Daily(14, 30))), "Внимание! На 14:30 назначено задание:\n\nСобытие: \nОписание: ");
 }
 

@@ -121,7 +121,8 @@ int Alarms(Args args)
     for (long m = 0; m <= span; m += tick) {
         const SystemTime now = AddMinutes(from, m);
         for (const AlarmAnnouncement& a : watch.Tick(doc.calendar, now))
-            PrintLine(MinuteText(now) + "\t" + std::to_string(a.index) + "\t" + OneLine(doc.calendar.entries[a.index].name));
+            PrintLine(MinuteText(now) + "\t" + std::to_string(a.index) + "\t"
+                      + OneLine(doc.calendar.entries[a.index].name));
     }
     return 0;
 }

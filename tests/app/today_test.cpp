@@ -152,8 +152,8 @@ TEST_F(TodayTest, ListsTodaysEntriesAndTheRemindersThatCoverToday)
     // Sorted by type at first: "Важно", "Служебное", "Посещение", "День рождения".
     EXPECT_EQ(dialog.SortColumn(), 3);
     EXPECT_EQ(dialog.TodayRows(), (std::vector<size_t> {5, 1, 3, 0}));
-    EXPECT_EQ(Row(dialog.TodayList(), 1), (std::vector<std::string> {"Понедельник, 09:00", "Еженедельно", "Планёрка",
-                                                                     "Служебное"}));
+    EXPECT_EQ(Row(dialog.TodayList(), 1),
+              (std::vector<std::string> {"Понедельник, 09:00", "Еженедельно", "Планёрка", "Служебное"}));
     EXPECT_EQ(Row(dialog.TodayList(), 2),
               (std::vector<std::string> {"8 Марта, 14:30", "Произвольно", "Врач", "Посещение"}));
     EXPECT_EQ(dialog.TodayList()->header()->sortIndicatorSection(), 3);
@@ -282,8 +282,9 @@ TEST_F(TodayTest, TreeTimerRingsAndShowsEachDueEntryOnce)
     messages.clear();
     clock.Set(Monday(15, 0, 10));
     tree->RunAlarmCheck();
-    EXPECT_EQ(Texts(), (std::vector<std::string> {
-                           "Внимание! На 14:30 назначено задание:\n\nСобытие: Врач\nОписание: Взять полис\nи направление"}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string> {
+                  "Внимание! На 14:30 назначено задание:\n\nСобытие: Врач\nОписание: Взять полис\nи направление"}));
     EXPECT_FALSE(f->Doc()->IsModified());
 }
 

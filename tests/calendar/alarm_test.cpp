@@ -75,8 +75,7 @@ TEST(AlarmWatch, OneTickAnnouncesByTheRecurrenceRule)
         {"yearly never rings", Planner(RecurYearly, 5, 3, 14, 30), MakeTime(2027, 3, 5, 14, 30), false},
         {"unknown recurrence", Planner(9, 5, 3, 14, 30), MakeTime(2027, 3, 5, 14, 30), false},
         {"29 February in a leap year", Planner(RecurOnce, 29, 2, 12, 0), MakeTime(2028, 2, 29, 12, 0), true},
-        {"29 February, 1 March of a common year", Planner(RecurOnce, 29, 2, 12, 0), MakeTime(2027, 3, 1, 12, 0),
-         false},
+        {"29 February, 1 March of a common year", Planner(RecurOnce, 29, 2, 12, 0), MakeTime(2027, 3, 1, 12, 0), false},
         {"31 April never rings", Planner(RecurOnce, 31, 4, 10, 0), april31, false},
         {"31 April, not on 1 May", Planner(RecurOnce, 31, 4, 10, 0), MakeTime(2027, 5, 1, 10, 0), false},
         {"hour out of range", Daily(24, 0), MakeTime(2027, 3, 8, 0, 0), false},
@@ -217,7 +216,8 @@ TEST(AlarmMessage, NamesTheTimeTheEventAndItsDescription)
     e.description = Cp("Записаться\r\nна приём");
     EXPECT_EQ(Cp1251ToUtf8(AlarmMessage(e)),
               "Внимание! На 9:05 назначено задание:\n\nСобытие: Позвонить врачу\nОписание: Записаться\nна приём");
-    EXPECT_EQ(Cp1251ToUtf8(AlarmMessage(Daily(14, 30))), "Внимание! На 14:30 назначено задание:\n\nСобытие: \nОписание: ");
+    EXPECT_EQ(Cp1251ToUtf8(AlarmMessage(Daily(14, 30))),
+              "Внимание! На 14:30 назначено задание:\n\nСобытие: \nОписание: ");
 }
 
 } // namespace

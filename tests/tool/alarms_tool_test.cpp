@@ -85,8 +85,7 @@ TEST(AlarmsTool, ASparseTimerStillAnnouncesTodaysMissedMinutesOnce)
                    "2027-03-02 10:13\t2\tПланёрка\n");
     // A tick once a day at noon: the morning's alarms come at noon, the one
     // of the evening before is not announced the next day.
-    ASSERT_EQ(
-        RunTool("alarms '" + book + "' --from '2027-03-01 12:00' --to '2027-03-03 12:00' --tick 1440", out), 0)
+    ASSERT_EQ(RunTool("alarms '" + book + "' --from '2027-03-01 12:00' --to '2027-03-03 12:00' --tick 1440", out), 0)
         << out;
     EXPECT_EQ(out, "2027-03-02 12:00\t1\tПосле полуночи\n"
                    "2027-03-02 12:00\t0\tЗарядка\n"
@@ -101,14 +100,15 @@ TEST(AlarmsTool, ProtectedBook)
     test::TempDir dir;
     const std::string book = SaveAlarmBook(dir, Cp("ключ"));
     std::string out;
-    ASSERT_EQ(RunTool("alarms '" + book
-                          + "' --password 'ключ' --from '2027-03-01 23:58' --to '2027-03-02 10:15' </dev/null",
-                      out),
-              0)
+    ASSERT_EQ(
+        RunTool("alarms '" + book + "' --password 'ключ' --from '2027-03-01 23:58' --to '2027-03-02 10:15' </dev/null",
+                out),
+        0)
         << out;
     EXPECT_EQ(out, kEveryMinute);
-    EXPECT_EQ(RunTool("alarms '" + book + "' --password wrong --from '2027-03-02 09:00' --to '2027-03-02 09:00' "
-                                          "2>/dev/null",
+    EXPECT_EQ(RunTool("alarms '" + book
+                          + "' --password wrong --from '2027-03-02 09:00' --to '2027-03-02 09:00' "
+                            "2>/dev/null",
                       out),
               1);
     EXPECT_EQ(out, "");
@@ -139,8 +139,9 @@ TEST(AlarmsTool, RefusesBadArguments)
         EXPECT_EQ(out, "") << args;
     }
     EXPECT_EQ(RunTool("alarms --from '2027-03-02 10:00' --to '2027-03-02 11:00' 2>/dev/null", out), 2);
-    EXPECT_EQ(RunTool("alarms '" + dir.file("missing.cvb") + "' --from '2027-03-02 10:00' --to '2027-03-02 11:00' "
-                                                              "2>/dev/null",
+    EXPECT_EQ(RunTool("alarms '" + dir.file("missing.cvb")
+                          + "' --from '2027-03-02 10:00' --to '2027-03-02 11:00' "
+                            "2>/dev/null",
                       out),
               1);
 }

@@ -119,7 +119,8 @@ CWorkerThread::Job CPlaySoundThread::MakeJob()
         // A sound cut off by Stop is no failure worth a beep.
         const SoundResult reported = stop.load(std::memory_order_acquire) ? SoundResult::Stopped : result;
         if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [onResult, reported] { Report(onResult, reported); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [onResult, reported] { Report(onResult, reported); }, Qt::QueuedConnection);
     };
 }
 

@@ -300,6 +300,20 @@ TEST_F(TodayTest, AnEntryDeletedWhileABoxIsOpenIsNotAnnounced)
     EXPECT_NE(U(messages[0].text).find("Планёрка"), std::string::npos);
 }
 
+// The entries of one tick are due in its minute, however long the user
+// takes over the first box.
+TEST_F(TodayTest, ABoxLeftOpenPastTheMinuteDoesNotSwallowTheNextAlarm)
+{
+    auto doc = PlannerDoc();
+    doc->calendar.Append(Entry(RecurDaily, 1, 1, 9, 0, "Кофе", 0)); // 10
+    CCorvaneFrame* f = Open(std::move(doc));
+    onMessage = [&](const MessageRequest&) { clock.Set(Monday(9, 3, 0)); };
+    clock.Set(Monday(9, 0, 5));
+    f->Tree()->RunAlarmCheck();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(U(messages[1].text).find("Кофе"), std::string::npos);
+}
+
 TEST_F(TodayTest, ABookClosedWhileABoxIsOpenEndsTheTick)
 {
     auto doc = PlannerDoc();

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMediaDevices>
 
 #include <gtest/gtest.h>
 
@@ -103,7 +102,7 @@ TEST_F(SoundTest, NoDeviceOrBadFileBeeps)
     sound.Start();
     WaitForResult(1);
     ASSERT_EQ(results.size(), 1u);
-    if (QMediaDevices::audioOutputs().isEmpty())
+    if (!platform::HasSoundOutput())
         EXPECT_EQ(results[0], SoundResult::NoDevice);
     else
         EXPECT_EQ(results[0], SoundResult::Failed);

@@ -224,14 +224,17 @@ TEST_F(TodayTest, OpensWithItsSoundAndKeepsTheColumnWidths)
 TEST_F(TodayTest, TodayCommandShowsTheListOrSaysThereIsNothing)
 {
     int shown = 0;
+    std::vector<size_t> todayRows, reminderRows;
     Hooks().todayDialog = [&](CTodayDialog& dialog) {
         ++shown;
-        EXPECT_FALSE(dialog.TodayRows().empty());
+        todayRows = dialog.TodayRows();
+        reminderRows = dialog.ReminderRows();
         dialog.accept();
     };
     CCorvaneFrame* f = Open(PlannerDoc());
     EXPECT_TRUE(f->OnCommand(ID_TODAY));
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(todayRows.size(), 4u);
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(f->Doc()->IsModified());
 
@@ -249,6 +252,8 @@ TEST_F(TodayTest, TodayCommandShowsTheListOrSaysThereIsNothing)
     clock.Set(MakeTime(2027, 3, 7, 12, 0)); // Sunday: "Юбилей" on the 10th is three days ahead
     EXPECT_TRUE(f->OnCommand(ID_TODAY));
     EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(todayRows.empty());
+    EXPECT_EQ(reminderRows, (std::vector<size_t> {2}));
 }
 
 // ---- the alarm --------------------------------------------------------------------------

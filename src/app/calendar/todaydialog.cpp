@@ -178,7 +178,7 @@ void CTodayDialog::SortBy(int column)
 void CTodayDialog::Fill()
 {
     const CalendarCollection& calendar = doc_.calendar;
-    const TodayList list = MakeTodayList(calendar, NowLocal());
+    const corvane::TodayList list = MakeTodayList(calendar, NowLocal());
     today_->clear();
     reminders_->clear();
 

@@ -4,6 +4,7 @@
 #include "platform/gui/shell.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMediaDevices>
@@ -82,6 +83,11 @@ std::string FindSoundFile(const std::string& name)
     return info.isFile() && info.isReadable() ? path : std::string();
 }
 
+bool HasSoundOutput()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
 void Beep()
 {
     if (BeepHandler())
@@ -102,25 +108,25 @@ CPlaySoundThread::~CPlaySoundThread()
 
 CWorkerThread::Job CPlaySoundThread::MakeJob()
 {
-    const auto onResult = this->onResult;
+    const auto report = onResult;
     const std::string path = FindSoundFile(file_);
     SoundResult early = SoundResult::Played;
     if (path.empty())
         early = SoundResult::FileMissing;
-    else if (QMediaDevices::audioOutputs().isEmpty())
+    else if (!HasSoundOutput())
         early = SoundResult::NoDevice;
     if (early != SoundResult::Played) {
-        Report(onResult, early);
+        Report(report, early);
         return {};
     }
     const QUrl url = QUrl::fromLocalFile(app::PathToQ(path));
-    return [url, onResult](const std::atomic<bool>& stop) {
+    return [url, report](const std::atomic<bool>& stop) {
         const SoundResult result = PlayOnce(url, stop);
         // A sound cut off by Stop is no failure worth a beep.
         const SoundResult reported = stop.load(std::memory_order_acquire) ? SoundResult::Stopped : result;
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
-                app, [onResult, reported] { Report(onResult, reported); }, Qt::QueuedConnection);
+                app, [report, reported] { Report(report, reported); }, Qt::QueuedConnection);
     };
 }
 

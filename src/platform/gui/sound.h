@@ -21,6 +21,9 @@ enum class SoundResult {
 // with a folder is taken as it is. Empty when there is no such file.
 std::string FindSoundFile(const std::string& name);
 
+// Whether the system has a sound output at all.
+bool HasSoundOutput();
+
 // The desktop's beep. Tests take it over through the handler (empty: the
 // real beep).
 void Beep();

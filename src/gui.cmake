@@ -2,7 +2,7 @@
 # (settings store, file type, single instance, tray, mail), the program's
 # own controls, and corvane_app, the windows of the program over the core.
 # corvane: the program itself.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg Network PrintSupport)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg Network PrintSupport Multimedia)
 
 # The pictures drawn once at build time (see app/bakedicons.h).
 add_executable(bake_icons ${CMAKE_SOURCE_DIR}/src/app/resources/bake_icons.cpp)
@@ -19,7 +19,7 @@ add_custom_command(OUTPUT ${corvane_baked_icons}
 set_source_files_properties(${corvane_baked_icons} PROPERTIES COMPILE_OPTIONS -Wno-overlength-strings)
 
 corvane_add_library(NAME corvane_platform_gui DIR src/platform/gui QT DEPENDS corvane_platform_core)
-target_link_libraries(corvane_platform_gui PUBLIC Qt6::Widgets Qt6::Network)
+target_link_libraries(corvane_platform_gui PUBLIC Qt6::Widgets Qt6::Network Qt6::Multimedia)
 set_target_properties(corvane_platform_gui PROPERTIES AUTOMOC ON)
 
 corvane_add_library(NAME corvane_controls DIR src/controls QT)
@@ -43,3 +43,15 @@ endif()
 
 add_executable(corvane ${CMAKE_SOURCE_DIR}/src/app/main/main.cpp)
 target_link_libraries(corvane PRIVATE corvane_app)
+
+# The alarm's and the today list's sounds, made by our own generator and
+# put beside the program, where the sound player looks for them.
+add_executable(make_sounds ${CMAKE_SOURCE_DIR}/src/app/resources/make_sounds.cpp)
+set(corvane_sounds ${CMAKE_CURRENT_BINARY_DIR}/alert.wav ${CMAKE_CURRENT_BINARY_DIR}/remind.wav)
+add_custom_command(OUTPUT ${corvane_sounds}
+                   COMMAND make_sounds ${CMAKE_CURRENT_BINARY_DIR}
+                   DEPENDS make_sounds
+                   COMMENT "Making the sounds alert.wav and remind.wav"
+                   VERBATIM)
+add_custom_target(corvane_sounds DEPENDS ${corvane_sounds})
+add_dependencies(corvane corvane_sounds)

@@ -35,7 +35,7 @@ public:
 
     std::function<void(const QString&)> statusText; // empty text: "Готово"
     std::function<void(int percent)> progress; // -1 hides the bar
-    std::function<void(CCorvaneDoc&)> alarmCheck; // the one-minute check of a book
+    std::function<void(CCorvaneDoc&)> alarmCheck; // replaces the one-minute check; empty: the book's alarm
     std::function<bool(const std::string& utf8)> openLink; // empty: the desktop's handler
 
     // Each does nothing when its hook is not set.

@@ -13,6 +13,7 @@
 #include "app/book/shortcutdialog.h"
 #include "app/exchange/groupexport.h"
 #include "app/calendar/calendardialog.h"
+#include "app/calendar/todaydialog.h"
 #include "book/bookfile.h"
 #include "book/grouptree.h"
 #include "base/strings.h"
@@ -643,6 +644,7 @@ void CCorvaneFrame::AddCommands()
     c.Add(
         ID_CALENDAR_COPY, [this] { CopyCalendar(doc_->calendar, context_.calendarClipboard); },
         [this, enabledIf] { return enabledIf(doc_->calendar.LiveCount() > 0); });
+    c.Add(ID_TODAY, [this] { ShowTodayList(context_, *doc_, DialogParent()); });
     c.Add(
         ID_CALENDAR_PASTE, [this] { PasteCalendarIntoBook(*doc_, context_.calendarClipboard); },
         [this, enabledIf] {

@@ -1,5 +1,6 @@
 #include "app/book/corvaneview.h"
 
+#include "app/calendar/alarmcheck.h"
 #include "app/book/corvaneframe.h"
 #include "app/main/commands.h"
 #include "app/common/messages.h"
@@ -420,11 +421,19 @@ CCorvaneView::CCorvaneView(CCorvaneDoc* doc, BookContext& context, CCorvaneFrame
 
     // Identifier 1 of the book: the alarm check once a minute.
     alarmTimer_.setInterval(60000);
-    connect(&alarmTimer_, &QTimer::timeout, this, [this] {
-        if (context_.alarmCheck)
-            context_.alarmCheck(*Doc());
-    });
+    alarm_ = std::make_unique<CBookAlarm>();
+    connect(&alarmTimer_, &QTimer::timeout, this, &CCorvaneView::RunAlarmCheck);
     alarmTimer_.start();
+}
+
+CCorvaneView::~CCorvaneView() = default;
+
+void CCorvaneView::RunAlarmCheck()
+{
+    if (context_.alarmCheck)
+        context_.alarmCheck(*Doc());
+    else
+        alarm_->Tick(*Doc());
 }
 
 BookGroup* CCorvaneView::SelectedGroup() const

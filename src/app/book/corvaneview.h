@@ -13,12 +13,14 @@
 #include <QTreeView>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QMimeData;
 
 namespace corvane::app {
 
+class CBookAlarm;
 class CCorvaneFrame;
 
 // The group tree's questions, asked in message boxes.
@@ -112,6 +114,12 @@ class CCorvaneView : public QTreeView {
     Q_OBJECT
 public:
     CCorvaneView(CCorvaneDoc* doc, BookContext& context, CCorvaneFrame* frame, QWidget* parent = nullptr);
+    ~CCorvaneView() override;
+
+    // The book's alarm: the one-minute timer runs the check.
+    void RunAlarmCheck();
+    const QTimer& AlarmTimer() const { return alarmTimer_; }
+    CBookAlarm& Alarm() const { return *alarm_; }
 
     CGroupTreeModel* Model() const { return model_; }
     CCorvaneDoc* Doc() const { return model_->Doc(); }
@@ -141,6 +149,7 @@ private:
     CGroupTreeModel* model_;
     CCorvaneFrame* frame_;
     QTimer alarmTimer_;
+    std::unique_ptr<CBookAlarm> alarm_;
 };
 
 } // namespace corvane::app

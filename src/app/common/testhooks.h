@@ -27,6 +27,7 @@ class CCalendarDialog;
 class CCalendarDateTimeDialog;
 class CCalendarRemindDialog;
 class CCalendarDailyDialog;
+class CTodayDialog;
 
 struct TestHooks {
     // Answers a message box.
@@ -47,6 +48,8 @@ struct TestHooks {
     std::function<void(CCalendarDateTimeDialog&)> dateTimeDialog;
     std::function<void(CCalendarRemindDialog&)> remindDialog;
     std::function<void(CCalendarDailyDialog&)> dailyDialog;
+    // Steps run on the today list in place of its modal run.
+    std::function<void(CTodayDialog&)> todayDialog;
     // Takes the attachment in place of the mail program; false, with a
     // reason, as when none could be started.
     std::function<bool(const std::string& path, std::string& error)> mail;

@@ -154,7 +154,7 @@ const std::vector<CommandDef>& Commands()
          O::Book},
         {ID_DIARY, "Показать &ежедневник...", "Показать ежедневник книги\nЕжедневник", nullptr, "diary", O::Book},
         {ID_TODAY, "Показать список заданий на &сегодня...", "Показать задания и напоминания на сегодня\nСегодня",
-         nullptr, "today", O::Later},
+         nullptr, "today", O::Book},
         // Format
         {ID_FORMAT_BOLD, "&Полужирный", "Полужирный шрифт\nПолужирный (Ctrl+B)", "Ctrl+B", "bold", O::Later},
         {ID_FORMAT_ITALIC, "&Курсив", "Курсив\nКурсив (Ctrl+I)", "Ctrl+I", "italic", O::Later},

@@ -12,6 +12,7 @@
 #include "app/book/protectdialog.h"
 #include "platform/gui/qtext.h"
 #include "book/bookfile.h"
+#include "calendar/daterules.h"
 #include "base/strings.h"
 #include "base/text.h"
 #include "platform/gui/instancechannel.h"
@@ -290,6 +291,13 @@ CBookWindow* CCorvaneApp::OpenDocumentFile(const std::string& path)
     CBookWindow* window = mainFrame_->AddBookWindow(CreateBookWindow(mainFrame_->Context(), std::move(doc)));
     if (window)
         window->AdoptBackup(std::move(backup));
+    // Once the book is on screen: its today list, when it is still the
+    // active book and something is due ("StartWithCal").
+    if (window && settings.startWithCal && !startOptions_.quitWhenShown)
+        QTimer::singleShot(0, window, [this, window] {
+            if (mainFrame_ && mainFrame_->ActiveBookWindow() == window && HasTodayItems(window->Document().calendar))
+                mainFrame_->ExecuteCommand(ID_TODAY);
+        });
     AddToRecentFiles(full);
     ReportToLog(full);
     return window;

@@ -1077,7 +1077,7 @@ TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
     // A disabled link cannot be clicked; an enabled one can.
     int clicked = 0;
     QObject::connect(panel, &controls::CTaskPanel::linkClicked, panel, [&clicked](int) { ++clicked; });
-    EXPECT_FALSE(panel->Click(0, 7)); // "Задания на сегодня"
+    EXPECT_FALSE(panel->Click(0, 8)); // "Поиск в группе"
     EXPECT_EQ(clicked, 0);
     EXPECT_TRUE(panel->Click(0, 2)); // "Экспорт в файл"
     EXPECT_EQ(clicked, 1);

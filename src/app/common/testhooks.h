@@ -33,6 +33,9 @@ struct TestHooks {
     std::function<bool(const std::string& path, std::string& error)> mail;
     // Takes the topic of a help request in place of the help window.
     std::function<void(const std::string& topic)> help;
+    // Takes a link (UTF-8) in place of the desktop's program for it; false
+    // as when there is none.
+    std::function<bool(const std::string& link)> desktopLink;
 };
 
 // The hooks in force.

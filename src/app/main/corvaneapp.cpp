@@ -8,6 +8,7 @@
 #include "app/main/mainframe.h"
 #include "app/common/messages.h"
 #include "app/main/openbookdialog.h"
+#include "app/main/updatecheck.h"
 #include "app/book/protectdialog.h"
 #include "platform/gui/qtext.h"
 #include "book/bookfile.h"
@@ -165,6 +166,9 @@ bool CCorvaneApp::InitInstance(const StartOptions& options)
 
     mainFrame_ = std::make_unique<CMainFrame>(*this);
     SetDialogParent(mainFrame_.get());
+    // Help pages open in the built-in browser; F1 opens the current topic.
+    SetHelpViewer([frame = mainFrame_.get()](const std::string& page) { frame->OpenInBrowser(page); });
+    InstallHelpKey();
 
     // The window is shown before the first book is opened, so that the
     // dialogs of opening have it as their parent and loading shows its
@@ -199,6 +203,7 @@ int CCorvaneApp::ExitInstance()
     SaveSettings();
     platform::WriteRecentFiles(recent_.Files());
     SetDialogParent(nullptr);
+    SetHelpViewer(nullptr);
     mainFrame_.reset();
     return 0;
 }
@@ -324,6 +329,8 @@ void CCorvaneApp::AddCommands(CommandMap& commands)
     commands.Add(ID_HELP_INDEX, [this] { OnHelp(); });
     commands.Add(ID_HOME_PAGE, [this] { OnHomePage(); });
     commands.Add(ID_WHATS_NEW, [this] { OnWhatsNew(); });
+    commands.Add(
+        ID_CHECK_UPDATE, [this] { OnCheckUpdate(); }, [] { return CommandState {!UpdateCheckRunning(), false}; });
 }
 
 void CCorvaneApp::OnFileOpen()
@@ -368,9 +375,9 @@ void CCorvaneApp::OnHelp()
 
 void CCorvaneApp::OnHomePage()
 {
-    // The built-in browser comes later; the desktop's browser opens it now.
+    // "UseBrowser": the built-in browser, else the desktop's.
     const std::string url = Str(IDS_HOME_PAGE_URL);
-    if (!platform::OpenLink(url))
+    if (mainFrame_ && !mainFrame_->OpenLink(url))
         ShowMessage(Format(Str(IDS_LINK_FAILED), url), MsgButtons::Ok, MsgIcon::Error);
 }
 
@@ -381,7 +388,13 @@ void CCorvaneApp::OnWhatsNew()
         ShowMessage(IDS_WHATSNEW_MISSING, MsgButtons::Ok, MsgIcon::Error);
         return;
     }
-    platform::OpenLink(file);
+    if (mainFrame_)
+        mainFrame_->OpenInBrowser(file);
+}
+
+void CCorvaneApp::OnCheckUpdate()
+{
+    StartUpdateCheck([this] { OnHomePage(); });
 }
 
 void CCorvaneApp::OnDocumentClosed(const std::string& path)

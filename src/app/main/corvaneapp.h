@@ -80,6 +80,7 @@ public:
     void OnHelp();
     void OnHomePage();
     void OnWhatsNew();
+    void OnCheckUpdate();
 
     // A book window closed: its path becomes "LastDoc".
     void OnDocumentClosed(const std::string& path);

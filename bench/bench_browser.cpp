@@ -5,6 +5,7 @@
 // Built into corvane_bench_gui.
 #include "harness.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>

@@ -56,14 +56,19 @@ target_link_libraries(corvane PRIVATE corvane_app)
 
 # The help pages and the change history live beside the program: copied
 # next to the programs that open them, and installed with the program.
-set(CORVANE_HELP_DIR ${CMAKE_SOURCE_DIR}/src/app/resources/help)
-set(CORVANE_WHATSNEW ${CMAKE_SOURCE_DIR}/src/app/resources/whatsnew.txt)
-file(GLOB corvane_help_pages CONFIGURE_DEPENDS ${CORVANE_HELP_DIR}/*)
+set(CORVANE_HELP_DIR ${CMAKE_SOURCE_DIR}/src/app/resources/help CACHE INTERNAL "")
+set(CORVANE_WHATSNEW ${CMAKE_SOURCE_DIR}/src/app/resources/whatsnew.txt CACHE INTERNAL "")
 function(corvane_ship_help target)
-  add_custom_command(TARGET ${target} POST_BUILD
+  file(GLOB pages CONFIGURE_DEPENDS ${CORVANE_HELP_DIR}/*)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_help.stamp)
+  add_custom_command(OUTPUT ${stamp}
                      COMMAND ${CMAKE_COMMAND} -E copy_directory ${CORVANE_HELP_DIR} $<TARGET_FILE_DIR:${target}>/help
                      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CORVANE_WHATSNEW} $<TARGET_FILE_DIR:${target}>
-                     VERBATIM)
+                     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                     DEPENDS ${pages} ${CORVANE_WHATSNEW}
+                     COMMENT "Copying the help pages and the change history beside ${target}" VERBATIM)
+  add_custom_target(${target}_help DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_help)
 endfunction()
 corvane_ship_help(corvane)
 install(TARGETS corvane RUNTIME DESTINATION bin)

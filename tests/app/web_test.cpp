@@ -14,6 +14,7 @@
 #include "web/browserloader.h"
 #include "web/browserwindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -25,6 +26,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 
 #include <fstream>
@@ -37,6 +39,8 @@ namespace {
 using app::ID_CHECK_UPDATE;
 using app::ID_HELP_INDEX;
 using app::ID_OPEN_BROWSER;
+using app::FromQ;
+using app::PathToQ;
 
 // Runs events until `done` holds or `ms` have passed.
 bool WaitFor(const std::function<bool()>& done, int ms = 20000)
@@ -136,6 +140,8 @@ TEST_F(WebTest, HistoryBackForwardAddressBoxAndHiding)
     const QUrl oneUrl = QUrl::fromLocalFile(PathToQ(one));
     const QUrl twoUrl = QUrl::fromLocalFile(PathToQ(two));
     const QUrl start(QStringLiteral("qrc:/web/start.htm"));
+    Frame().ExecuteCommand(ID_OPEN_BROWSER);
+    ASSERT_TRUE(Loaded(start));
     ASSERT_TRUE(Frame().OpenInBrowser(one));
     ASSERT_TRUE(Loaded(oneUrl));
     ASSERT_TRUE(Frame().OpenInBrowser(two));
@@ -196,8 +202,8 @@ TEST_F(WebTest, HistoryBackForwardAddressBoxAndHiding)
     EXPECT_TRUE(window->isVisible());
     ASSERT_TRUE(WaitFor([&] { return View()->url() == twoUrl; }));
     EXPECT_TRUE(Browser()->History().contains(typed.toString()));
-    QTest::keyClick(View()->focusProxy() ? View()->focusProxy() : View(), Qt::Key_Escape);
-    EXPECT_TRUE(WaitFor([&] { return !window->isVisible(); }, 2000));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
 }
 
 // Where a record's link goes by "UseBrowser": every record link reaches
@@ -374,6 +380,11 @@ TEST_F(WebTest, UpdateCheckTellsOneOfThreeThingsOnce)
          app::MsgButtons::Ok},
         {"no answer", {}, -1, failed, app::MsgIcon::Error, app::MsgButtons::Ok},
         {"too late", Http("200 OK", "tessaly2sign_2.6.0"), 1500, failed, app::MsgIcon::Error, app::MsgButtons::Ok},
+        // Only the first 1024 bytes are read: the marker must stand in them.
+        {"long", Http("200 OK", "tessaly2sign_2.6.0" + QByteArray(100000, ' ')), 0, newer, app::MsgIcon::Information,
+         app::MsgButtons::YesNoCancel},
+        {"marker too far", Http("200 OK", QByteArray(1020, ' ') + "tessaly2sign_2.6.0"), 0, failed,
+         app::MsgIcon::Error, app::MsgButtons::Ok},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,8 +406,9 @@ TEST_F(WebTest, UpdateCheckTellsOneOfThreeThingsOnce)
         EXPECT_EQ(messages[0].buttons, c.buttons);
         EXPECT_TRUE(server.Request().startsWith(QByteArray("GET ") + app::kUpdatePath + " HTTP/1.1\r\n"))
             << server.Request().left(60).toStdString();
-        if (c.delayMs != 0)
+        if (c.delayMs != 0) {
             EXPECT_LT(timer.elapsed(), 5000); // the time-out, not a hang
+        }
         Frame().UpdateCommands();
         EXPECT_TRUE(Frame().Action(ID_CHECK_UPDATE)->isEnabled());
     }

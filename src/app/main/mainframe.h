@@ -10,6 +10,7 @@
 #include "book/document.h"
 #include "book/grouptree.h"
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -19,7 +20,6 @@
 #include <string>
 #include <vector>
 
-class QDialog;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;

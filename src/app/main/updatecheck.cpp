@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <memory>
+
 namespace corvane::app {
 
 namespace {
@@ -78,22 +80,25 @@ bool StartUpdateCheck(std::function<void()> openHomePage)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(config.timeoutMs);
     QNetworkReply* reply = Network().get(request);
-    // Only the beginning of the answer matters: a larger one is cut off.
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] {
-        if (reply->bytesAvailable() > static_cast<qint64>(kUpdateAnswerLimit))
+    // Only the beginning of the answer is read: a longer one is cut off.
+    auto answer = std::make_shared<std::string>();
+    auto cut = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, answer, cut] {
+        const QByteArray data = reply->read(static_cast<qint64>(kUpdateAnswerLimit - answer->size()));
+        answer->append(data.constData(), static_cast<size_t>(data.size()));
+        if (answer->size() >= kUpdateAnswerLimit && !*cut) {
+            *cut = true;
             reply->abort();
+        }
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, openHomePage = std::move(openHomePage)] {
-        reply->deleteLater();
-        std::string answer;
-        const QByteArray data = reply->read(static_cast<qint64>(kUpdateAnswerLimit));
-        const bool cut = reply->error() == QNetworkReply::OperationCanceledError
-                      && data.size() == static_cast<qsizetype>(kUpdateAnswerLimit);
-        if (reply->error() == QNetworkReply::NoError || cut)
-            answer.assign(data.constData(), static_cast<size_t>(data.size()));
-        Report(answer, openHomePage);
-        running = false;
-    });
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, answer, cut, openHomePage = std::move(openHomePage)] {
+                         reply->deleteLater();
+                         if (reply->error() != QNetworkReply::NoError && !*cut)
+                             answer->clear(); // an error page, a refusal or the time-out
+                         Report(*answer, openHomePage);
+                         running = false;
+                     });
     return true;
 }
 

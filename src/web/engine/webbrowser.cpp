@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QStatusBar>
-#include <QWebEngineHistory>
 #include <QWebEnginePage>
 
 namespace corvane::web {
@@ -26,12 +25,13 @@ CWebBrowser2::CWebBrowser2(QWidget* parent) : QWebEngineView(parent)
 {
     setObjectName(QStringLiteral("Browser"));
     setFocusPolicy(Qt::StrongFocus);
-    const auto stateChanged = [this] {
-        OnCommandStateChange(history()->canGoBack(), history()->canGoForward());
-    };
-    connect(this, &QWebEngineView::urlChanged, this, stateChanged);
-    connect(this, &QWebEngineView::loadFinished, this, [this, stateChanged](bool ok) {
-        stateChanged();
+    // The engine's own back and forward commands tell when they change.
+    QAction* back = pageAction(QWebEnginePage::Back);
+    QAction* forward = pageAction(QWebEnginePage::Forward);
+    const auto stateChanged = [this, back, forward] { OnCommandStateChange(back->isEnabled(), forward->isEnabled()); };
+    connect(back, &QAction::changed, this, stateChanged);
+    connect(forward, &QAction::changed, this, stateChanged);
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (ok)
             OnNavigateComplete(url());
     });

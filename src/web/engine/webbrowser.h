@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 class QAction;

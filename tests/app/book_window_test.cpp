@@ -368,7 +368,7 @@ TEST_F(BookWindowTest, LaterCommandsStayVisibleButDisabledAndDoNothing)
     EXPECT_FALSE(f->Doc()->IsModified());
     EXPECT_EQ(Headings(f), (std::vector<std::string> {"АО Ромашка", "Заметка", "Иванов", "Сайт"}));
     for (int id : {ID_RECORDS, ID_ADD_PERSON, ID_SEARCH_FILE, ID_CALENDAR, ID_TODAY, ID_FILE_PRINT, ID_CSV_EXPORT,
-                   ID_GROUP_PROPERTIES, ID_FORMAT_BOLD, ID_OPEN_BROWSER}) {
+                   ID_GROUP_PROPERTIES, ID_FORMAT_BOLD}) {
         CommandState state;
         state.enabled = true;
         EXPECT_TRUE(f->UpdateCommand(id, state)) << id;

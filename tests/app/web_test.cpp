@@ -158,7 +158,7 @@ TEST_F(WebTest, HistoryBackForwardAddressBoxAndHiding)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Browser()->History().size(), 3);
     EXPECT_EQ(box->count(), 3);
-    EXPECT_EQ(box->currentText(), oneUrl.toString());
+    EXPECT_TRUE(WaitFor([&] { return box->currentText() == oneUrl.toString(); }, 5000)) << box->currentText().toStdString();
     Browser()->AddToHistory({});
     EXPECT_EQ(box->count(), 3);
     BrowserAction("Forward")->trigger();

@@ -36,6 +36,7 @@ CWebBrowser2::CWebBrowser2(QWidget* parent) : QWebEngineView(parent)
             OnNavigateComplete(url());
     });
     connect(page(), &QWebEnginePage::linkHovered, this, &CWebBrowser2::OnStatusTextChange);
+    connect(this, &QWebEngineView::loadStarted, this, [this] { OnStatusTextChange({}); });
 }
 
 void CWebBrowser2::GoBack()

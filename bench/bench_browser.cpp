@@ -24,7 +24,8 @@ QProcessEnvironment Environment(const QString& home)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", home + "/config");
     env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("CORVANE_INSTANCE_CHANNEL", QStringLiteral("corvane-bench-browser-%1").arg(QCoreApplication::applicationPid()));
+    env.insert("CORVANE_INSTANCE_CHANNEL",
+               QStringLiteral("corvane-bench-browser-%1").arg(QCoreApplication::applicationPid()));
     return env;
 }
 
@@ -55,9 +56,8 @@ void Browser(Context& ctx)
     const int repeat = ctx.quick ? 3 : 7;
     const double floor = Seconds([&] { Run(CORVANE_QT_FLOOR, {}, home.path()); }, repeat) * 1000;
     bool started = Run(CORVANE_PROGRAM, {"--quit-when-shown"}, home.path()); // warm-up, first-start files
-    const double startup = Seconds([&] { started = Run(CORVANE_PROGRAM, {"--quit-when-shown"}, home.path()) && started; },
-                                   repeat)
-                          * 1000;
+    const double startup =
+        Seconds([&] { started = Run(CORVANE_PROGRAM, {"--quit-when-shown"}, home.path()) && started; }, repeat) * 1000;
     std::vector<double> first, again;
     Run(CORVANE_BROWSER_ONCE, {}, home.path()); // warm-up: the engine's files into the cache
     for (int i = 0; i < repeat; ++i) {
@@ -80,8 +80,7 @@ void Browser(Context& ctx)
            "the program's start-up");
     Report("browser first opening, best run", *std::min_element(first.begin(), first.end()), "ms", startup,
            "the program's start-up");
-    Report("browser shown again with the start page (median)", Median(again), "ms", Median(first),
-           "the first opening");
+    Report("browser shown again with the start page (median)", Median(again), "ms", Median(first), "the first opening");
 }
 
 #else

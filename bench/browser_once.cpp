@@ -45,8 +45,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QElapsedTimer timer;
     timer.start();
-    corvane::web::IBrowserWindow* browser
-        = corvane::web::CreateBrowserWindow(nullptr, QStringLiteral("Corvane - browser"));
+    corvane::web::IBrowserWindow* browser =
+        corvane::web::CreateBrowserWindow(nullptr, QStringLiteral("Corvane - browser"));
     if (!browser)
         return 1;
     browser->ShowBrowser();

@@ -143,7 +143,8 @@ TEST(ProgramFile, NamesTheWebEngineOnlyInItsBrowserModule)
         return f.readAll();
     };
     const QString program = QStringLiteral(CORVANE_PROGRAM);
-    const QString module = program.left(program.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/libcorvane_browser.so");
+    const QString module =
+        program.left(program.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/libcorvane_browser.so");
     EXPECT_FALSE(readAll(program).contains("libQt6WebEngine"));
     EXPECT_TRUE(readAll(module).contains("libQt6WebEngineWidgets.so"));
 }

@@ -36,10 +36,10 @@
 namespace corvane::test {
 namespace {
 
+using app::FromQ;
 using app::ID_CHECK_UPDATE;
 using app::ID_HELP_INDEX;
 using app::ID_OPEN_BROWSER;
-using app::FromQ;
 using app::PathToQ;
 
 // Runs events until `done` holds or `ms` have passed.
@@ -79,14 +79,16 @@ protected:
     // Waits until the view has finished loading `url`.
     bool Loaded(const QUrl& url)
     {
-        return WaitFor([&] { return View() && View()->url() == url && !View()->history()->items().isEmpty()
-                                    && Browser()->History().contains(url.toString()); });
+        return WaitFor([&] {
+            return View() && View()->url() == url && !View()->history()->items().isEmpty()
+                   && Browser()->History().contains(url.toString());
+        });
     }
     std::string Page(const std::string& name, const std::string& title)
     {
         const std::string path = dir.file(name);
-        std::ofstream(path) << "<html><head><meta charset=\"utf-8\"><title>" << title
-                            << "</title></head><body><p>" << title << "</p></body></html>";
+        std::ofstream(path) << "<html><head><meta charset=\"utf-8\"><title>" << title << "</title></head><body><p>"
+                            << title << "</p></body></html>";
         return path;
     }
     std::vector<std::string> desktop; // links handed to the desktop
@@ -158,7 +160,8 @@ TEST_F(WebTest, HistoryBackForwardAddressBoxAndHiding)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Browser()->History().size(), 3);
     EXPECT_EQ(box->count(), 3);
-    EXPECT_TRUE(WaitFor([&] { return box->currentText() == oneUrl.toString(); }, 5000)) << box->currentText().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return box->currentText() == oneUrl.toString(); }, 5000))
+        << box->currentText().toStdString();
     Browser()->AddToHistory({});
     EXPECT_EQ(box->count(), 3);
     BrowserAction("Forward")->trigger();
@@ -305,8 +308,7 @@ TEST_F(WebTest, HelpPagesOpenInTheBrowser)
 
     // The change history opens in the browser too.
     Frame().ExecuteCommand(app::ID_WHATS_NEW);
-    EXPECT_TRUE(
-        WaitFor([&] { return View()->url().toLocalFile().endsWith(QStringLiteral("/whatsnew.txt")); }));
+    EXPECT_TRUE(WaitFor([&] { return View()->url().toLocalFile().endsWith(QStringLiteral("/whatsnew.txt")); }));
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -349,7 +351,7 @@ private:
 QByteArray Http(const char* status, const QByteArray& body)
 {
     return QByteArray("HTTP/1.0 ") + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
-         + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+           + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 TEST_F(WebTest, UpdateCheckTellsOneOfThreeThingsOnce)
@@ -358,8 +360,8 @@ TEST_F(WebTest, UpdateCheckTellsOneOfThreeThingsOnce)
     WriteSetting("UseBrowser", 0);
     ASSERT_TRUE(Start());
     CatchDesktopLinks();
-    const std::string failed
-        = "Невозможно получить данные о последней версии программы!\nПроверьте наличие подключения к Интернету!";
+    const std::string failed =
+        "Невозможно получить данные о последней версии программы!\nПроверьте наличие подключения к Интернету!";
     const std::string current = "Обновлений программы не требуется! Вы используете последнюю версию.";
     const std::string newer = "Доступно обновление!\nПоследняя версия программы, доступная на сайте "
                               "www.halvorne.example - 2.6.0.\n\nОткрыть домашнюю страницу программы?";
@@ -376,15 +378,14 @@ TEST_F(WebTest, UpdateCheckTellsOneOfThreeThingsOnce)
         {"newer", Http("200 OK", "tessaly2sign_2.6.0"), 0, newer, app::MsgIcon::Information,
          app::MsgButtons::YesNoCancel},
         {"no marker", Http("200 OK", "2.6.0"), 0, failed, app::MsgIcon::Error, app::MsgButtons::Ok},
-        {"not found", Http("404 Not Found", "tessaly2sign_2.6.0"), 0, failed, app::MsgIcon::Error,
-         app::MsgButtons::Ok},
+        {"not found", Http("404 Not Found", "tessaly2sign_2.6.0"), 0, failed, app::MsgIcon::Error, app::MsgButtons::Ok},
         {"no answer", {}, -1, failed, app::MsgIcon::Error, app::MsgButtons::Ok},
         {"too late", Http("200 OK", "tessaly2sign_2.6.0"), 1500, failed, app::MsgIcon::Error, app::MsgButtons::Ok},
         // Only the first 1024 bytes are read: the marker must stand in them.
         {"long", Http("200 OK", "tessaly2sign_2.6.0" + QByteArray(100000, ' ')), 0, newer, app::MsgIcon::Information,
          app::MsgButtons::YesNoCancel},
-        {"marker too far", Http("200 OK", QByteArray(1020, ' ') + "tessaly2sign_2.6.0"), 0, failed,
-         app::MsgIcon::Error, app::MsgButtons::Ok},
+        {"marker too far", Http("200 OK", QByteArray(1020, ' ') + "tessaly2sign_2.6.0"), 0, failed, app::MsgIcon::Error,
+         app::MsgButtons::Ok},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

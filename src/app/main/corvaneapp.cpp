@@ -330,7 +330,10 @@ void CCorvaneApp::AddCommands(CommandMap& commands)
     commands.Add(ID_HOME_PAGE, [this] { OnHomePage(); });
     commands.Add(ID_WHATS_NEW, [this] { OnWhatsNew(); });
     commands.Add(
-        ID_CHECK_UPDATE, [this] { OnCheckUpdate(); }, [] { return CommandState {!UpdateCheckRunning(), false}; });
+        ID_CHECK_UPDATE, [this] { OnCheckUpdate(); },
+        [] {
+            return CommandState {!UpdateCheckRunning(), false};
+        });
 }
 
 void CCorvaneApp::OnFileOpen()

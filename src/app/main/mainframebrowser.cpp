@@ -27,8 +27,8 @@ bool CMainFrame::ShowBrowser()
 {
     if (!Browser()) {
         QString error;
-        browser_ = web::CreateBrowserWindow(this, QStr(IDS_APP_PRODUCT) + QStringLiteral(" - ") + ToQ(Cp("Обозреватель")),
-                                            &error);
+        browser_ = web::CreateBrowserWindow(
+            this, QStr(IDS_APP_PRODUCT) + QStringLiteral(" - ") + ToQ(Cp("Обозреватель")), &error);
         if (!browser_) {
             ShowMessage(Cp("Не удалось запустить встроенный обозреватель: ") + FromQ(error), MsgButtons::Ok,
                         MsgIcon::Error);

@@ -1,15 +1,16 @@
 # The program's tests: app_tests runs the windows offscreen in one process
 # (its own main creates the application object with a temporary
 # configuration folder); instance_tests starts the real program twice.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Test WebEngineWidgets)
 
 corvane_sources(APP_TEST_SOURCES tests/app)
 list(FILTER APP_TEST_SOURCES EXCLUDE REGEX "instance_test\\.cpp$")
 add_executable(app_tests ${APP_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/testsupport.cpp)
 target_include_directories(app_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(app_tests PRIVATE corvane_app GTest::gtest Qt6::Test)
+target_link_libraries(app_tests PRIVATE corvane_app GTest::gtest Qt6::Test Qt6::WebEngineWidgets)
 target_compile_definitions(app_tests PRIVATE CORVANE_BOOK_TOOL="$<TARGET_FILE:corvane-book>")
 add_dependencies(app_tests corvane-book)
+corvane_ship_help(app_tests)
 gtest_discover_tests(app_tests DISCOVERY_TIMEOUT 60
                      PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 

@@ -43,6 +43,8 @@ enum StringId : int {
     // Application shell.
     IDS_APP_PRODUCT = 128, // "Corvane v2.5.3"
     IDS_HOME_PAGE_URL = 2076,
+    IDS_UPDATE_AVAILABLE = 2181, // "Доступно обновление!..." with the latest version for %s
+    IDS_UPDATE_URL = 2184, // the update address on the program's site
     IDS_APP_TITLE = 57344, // "Corvane2"
     IDS_FILE_MOVED = 3401, // "Файл "%s" был перемещен или удален!"
     IDS_HELP_MISSING = 3402,

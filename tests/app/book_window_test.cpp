@@ -367,7 +367,7 @@ TEST_F(BookWindowTest, LaterCommandsStayVisibleButDisabledAndDoNothing)
     // Opening sorted the shown group, but that is no change of the book.
     EXPECT_FALSE(f->Doc()->IsModified());
     EXPECT_EQ(Headings(f), (std::vector<std::string> {"АО Ромашка", "Заметка", "Иванов", "Сайт"}));
-    for (int id : {ID_RECORDS, ID_ADD_PERSON, ID_SEARCH_FILE, ID_GROUP_PROPERTIES, ID_FORMAT_BOLD, ID_OPEN_BROWSER}) {
+    for (int id : {ID_RECORDS, ID_ADD_PERSON, ID_SEARCH_FILE, ID_GROUP_PROPERTIES, ID_FORMAT_BOLD}) {
         CommandState state;
         state.enabled = true;
         EXPECT_TRUE(f->UpdateCommand(id, state)) << id;

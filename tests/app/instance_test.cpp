@@ -129,3 +129,25 @@ TEST_F(InstanceTest, WithOnlyOneAppOffTheSecondStartRunsOnItsOwn)
 
 } // namespace
 } // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// The program starts without the web engine: the engine is named only by
+// the browser module beside the program, which is loaded on first use.
+TEST(ProgramFile, NamesTheWebEngineOnlyInItsBrowserModule)
+{
+    const auto readAll = [](const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return f.readAll();
+    };
+    const QString program = QStringLiteral(CORVANE_PROGRAM);
+    const QString module =
+        program.left(program.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/libcorvane_browser.so");
+    EXPECT_FALSE(readAll(program).contains("libQt6WebEngine"));
+    EXPECT_TRUE(readAll(module).contains("libQt6WebEngineWidgets.so"));
+}
+
+} // namespace
+} // namespace corvane::test

@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     unsetenv("CORVANE_OPENED_LOG");
     int result = 0;
     {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // as the program does
         corvane::app::CCorvaneApp app(argc, argv);
         result = RUN_ALL_TESTS();
     }

@@ -69,6 +69,9 @@ struct TestHooks {
     std::function<bool(QPrinter&)> printerDialog;
     // Steps run on the print preview in place of its modal run.
     std::function<void(QPrintPreviewDialog&)> printPreview;
+    // Takes a link (UTF-8) in place of the desktop's program for it; false
+    // as when there is none.
+    std::function<bool(const std::string& link)> desktopLink;
 };
 
 // The hooks in force.

@@ -21,7 +21,7 @@ const std::vector<CommandDef>& Commands()
         {ID_FILE_SEND_MAIL, "&Отправить по E-Mail...", "Отправить книгу по электронной почте\nОтправить по E-Mail",
          nullptr, "mail", O::Book},
         {ID_OPEN_BROWSER, "&Открыть обозреватель...", "Открыть встроенный обозреватель\nОбозреватель", nullptr,
-         "browser", O::Later},
+         "browser", O::Frame},
         {ID_PROTECT, "&Защита документа...", "Установить или снять пароль книги\nЗащита документа", nullptr, "protect",
          O::Book},
         {ID_BOOK_PROPERTIES, "&Свойства файла...",
@@ -200,7 +200,7 @@ const std::vector<CommandDef>& Commands()
         {ID_WHATS_NEW, "&История изменений", "Показать историю изменений программы\nИстория изменений", nullptr,
          nullptr, O::Frame},
         {ID_CHECK_UPDATE, "&Проверить обновления", "Проверить наличие новой версии программы\nПроверить обновления",
-         nullptr, nullptr, O::Later},
+         nullptr, nullptr, O::Frame},
         {ID_APP_ABOUT, "&О программе...", "Сведения о программе и ее версии\nО программе", nullptr, "about", O::Frame},
         // Keys and hidden commands
         {ID_ESCAPE, nullptr, "Esc", "Esc", nullptr, O::Frame},

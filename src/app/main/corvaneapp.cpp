@@ -9,6 +9,7 @@
 #include "app/common/messages.h"
 #include "app/main/openbookdialog.h"
 #include "app/options/optionssheet.h"
+#include "app/main/updatecheck.h"
 #include "app/book/protectdialog.h"
 #include "platform/gui/qtext.h"
 #include "book/bookfile.h"
@@ -167,6 +168,9 @@ bool CCorvaneApp::InitInstance(const StartOptions& options)
 
     mainFrame_ = std::make_unique<CMainFrame>(*this);
     SetDialogParent(mainFrame_.get());
+    // Help pages open in the built-in browser; F1 opens the current topic.
+    SetHelpViewer([frame = mainFrame_.get()](const std::string& page) { frame->OpenInBrowser(page); });
+    InstallHelpKey();
 
     // The window is shown before the first book is opened, so that the
     // dialogs of opening have it as their parent and loading shows its
@@ -201,6 +205,7 @@ int CCorvaneApp::ExitInstance()
     SaveSettings();
     platform::WriteRecentFiles(recent_.Files());
     SetDialogParent(nullptr);
+    SetHelpViewer(nullptr);
     mainFrame_.reset();
     return 0;
 }
@@ -334,6 +339,11 @@ void CCorvaneApp::AddCommands(CommandMap& commands)
     commands.Add(ID_HOME_PAGE, [this] { OnHomePage(); });
     commands.Add(ID_WHATS_NEW, [this] { OnWhatsNew(); });
     commands.Add(ID_OPTIONS, [this] { OnOptions(); });
+    commands.Add(
+        ID_CHECK_UPDATE, [this] { OnCheckUpdate(); },
+        [] {
+            return CommandState {!UpdateCheckRunning(), false};
+        });
 }
 
 void CCorvaneApp::OnFileOpen()
@@ -378,9 +388,9 @@ void CCorvaneApp::OnHelp()
 
 void CCorvaneApp::OnHomePage()
 {
-    // The built-in browser comes later; the desktop's browser opens it now.
+    // "UseBrowser": the built-in browser, else the desktop's.
     const std::string url = Str(IDS_HOME_PAGE_URL);
-    if (!platform::OpenLink(url))
+    if (mainFrame_ && !mainFrame_->OpenLink(url))
         ShowMessage(Format(Str(IDS_LINK_FAILED), url), MsgButtons::Ok, MsgIcon::Error);
 }
 
@@ -391,7 +401,13 @@ void CCorvaneApp::OnWhatsNew()
         ShowMessage(IDS_WHATSNEW_MISSING, MsgButtons::Ok, MsgIcon::Error);
         return;
     }
-    platform::OpenLink(file);
+    if (mainFrame_)
+        mainFrame_->OpenInBrowser(file);
+}
+
+void CCorvaneApp::OnCheckUpdate()
+{
+    StartUpdateCheck([this] { OnHomePage(); });
 }
 
 void CCorvaneApp::OnOptions()

@@ -83,6 +83,7 @@ public:
     // The options dialog; on OK the settings are taken over, the open books
     // show them, and they are written.
     void OnOptions();
+    void OnCheckUpdate();
 
     // A book window closed: its path becomes "LastDoc".
     void OnDocumentClosed(const std::string& path);

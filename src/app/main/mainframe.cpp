@@ -92,6 +92,7 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), context_(app.settings)
 {
     context_.statusText = [this](const QString& text) { SetStatusText(text.isEmpty() ? Cp("Готово") : FromQ(text)); };
     context_.progress = [this](int percent) { SetProgress(percent < 0 ? 0 : percent); };
+    context_.openLink = [this](const std::string& link) { return OpenLink(link); };
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStr(IDS_APP_TITLE));
     setWindowIcon(Icon("app"));
@@ -548,6 +549,7 @@ void CMainFrame::AddFrameCommands()
         },
         withBooks);
     commands_.Add(ID_ESCAPE, [this] { HandleEscape(); });
+    commands_.Add(ID_OPEN_BROWSER, [this] { ShowBrowser(); });
     commands_.Add(ID_APP_EXIT, [this] { RequestExit(); });
     commands_.Add(ID_RECREATE_TRAY_ICON, [this] {
         if (tray_) {

@@ -10,7 +10,9 @@
 #include "book/document.h"
 #include "book/grouptree.h"
 
+#include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -29,6 +31,10 @@ namespace corvane::platform {
 class CTrayIcon;
 class CTrayWatchThread;
 } // namespace corvane::platform
+
+namespace corvane::web {
+class IBrowserWindow;
+}
 
 namespace corvane::app {
 
@@ -98,6 +104,19 @@ public:
     // the progress pane. Handed to each book window made for this window.
     BookContext& Context() { return context_; }
 
+    // The built-in browser (mainframebrowser.cpp): made on first use, then
+    // hidden and shown again; null until then and after it is destroyed.
+    web::IBrowserWindow* Browser() const;
+    // Shows the browser, making it when it does not exist yet. False (the
+    // user is told) when it cannot be made.
+    bool ShowBrowser();
+    // Shows the browser and opens an address (web address or file) in it.
+    bool OpenInBrowser(const std::string& address);
+    // Opens a link (UTF-8) where "UseBrowser" says: the browser or the
+    // desktop's program (local files and folders always the desktop's).
+    // False when the desktop had nothing to open it with.
+    bool OpenLink(const std::string& address);
+
 public slots:
     void OnTrayWatchTick();
 
@@ -146,6 +165,8 @@ private:
     bool narrowScreen_ = false;
     bool arrangePending_ = false;
     int panelStyle_ = 0;
+    QPointer<QDialog> browserWindow_; // the browser's window, cleared when it is destroyed
+    web::IBrowserWindow* browser_ = nullptr;
     bool panelPalettesSet_ = false; // the bars carry palettes of their own
 };
 

@@ -11,6 +11,7 @@
 #include "app/book/protectdialog.h"
 #include "platform/gui/qtext.h"
 #include "app/book/shortcutdialog.h"
+#include "app/records/finddialog.h"
 #include "book/bookfile.h"
 #include "book/grouptree.h"
 #include "base/strings.h"
@@ -101,6 +102,7 @@ CCorvaneFrame::CCorvaneFrame(BookContext& context, std::unique_ptr<CCorvaneDoc> 
     layout->addWidget(splitter_);
 
     AddCommands();
+    AddRecordCommands();
     contents_->AddCommands(commands_);
 
     connect(tree_, &CCorvaneView::groupSelected, this, &CCorvaneFrame::OnGroupSelected);
@@ -126,6 +128,8 @@ CCorvaneFrame::~CCorvaneFrame()
     doc_->RemoveObserver(this);
     // The group clipboard must not point into a closed book.
     ForgetDocument(context_.groupClipboard, *doc_);
+    delete find_;
+    find_ = nullptr;
     // The panes observe the document too: let them go first.
     delete splitter_;
     splitter_ = nullptr;
@@ -208,8 +212,10 @@ void CCorvaneFrame::UpdateCaption()
     emit StateChanged();
 }
 
-void CCorvaneFrame::ModifiedChanged(bool)
+void CCorvaneFrame::ModifiedChanged(bool modified)
 {
+    if (!modified && find_) // saved: the ids may have changed
+        find_->RefreshIfStale();
     UpdateCaption();
 }
 void CCorvaneFrame::GroupChanged(BookGroup* group)

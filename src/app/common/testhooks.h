@@ -14,6 +14,9 @@
 namespace corvane::app {
 
 class CShortcutDialog;
+class CControlDialog;
+class CGroupPropSheet;
+class CItemPropDialog;
 
 struct TestHooks {
     // Answers a message box.
@@ -31,6 +34,11 @@ struct TestHooks {
     // Takes the attachment in place of the mail program; false, with a
     // reason, as when none could be started.
     std::function<bool(const std::string& path, std::string& error)> mail;
+    // Steps run on the record editor, the group or book sheet and the record
+    // properties in place of their modal runs.
+    std::function<void(CControlDialog&)> recordEditor;
+    std::function<void(CGroupPropSheet&)> groupProperties;
+    std::function<void(CItemPropDialog&)> recordProperties;
     // Takes the topic of a help request in place of the help window.
     std::function<void(const std::string& topic)> help;
 };

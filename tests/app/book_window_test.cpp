@@ -367,8 +367,7 @@ TEST_F(BookWindowTest, LaterCommandsStayVisibleButDisabledAndDoNothing)
     // Opening sorted the shown group, but that is no change of the book.
     EXPECT_FALSE(f->Doc()->IsModified());
     EXPECT_EQ(Headings(f), (std::vector<std::string> {"АО Ромашка", "Заметка", "Иванов", "Сайт"}));
-    for (int id : {ID_RECORDS, ID_ADD_PERSON, ID_SEARCH_FILE, ID_CALENDAR, ID_TODAY, ID_FILE_PRINT, ID_CSV_EXPORT,
-                   ID_GROUP_PROPERTIES, ID_FORMAT_BOLD, ID_OPEN_BROWSER}) {
+    for (int id : {ID_CALENDAR, ID_TODAY, ID_FILE_PRINT, ID_CSV_EXPORT, ID_FORMAT_BOLD, ID_OPEN_BROWSER}) {
         CommandState state;
         state.enabled = true;
         EXPECT_TRUE(f->UpdateCommand(id, state)) << id;
@@ -1062,9 +1061,8 @@ TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
     };
     // The group "Люди": the commands whose windows are not there yet are
     // disabled, and so are their links.
-    const std::set<std::string> disabled {"Преобразовать",       "Печать",      "Создать каталог",
-                                          "Управление записями", "Планировщик", "Задания на сегодня",
-                                          "Поиск в группе",      "Свойства"};
+    const std::set<std::string> disabled {"Преобразовать", "Печать", "Создать каталог", "Планировщик",
+                                          "Задания на сегодня"};
     const auto& tasks = panel->Groups()[0].links;
     ASSERT_EQ(tasks.size(), 10u);
     for (size_t i = 0; i < tasks.size(); ++i) {

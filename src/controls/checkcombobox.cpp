@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -12,12 +13,21 @@ namespace corvane::controls {
 CCheckComboBox::CCheckComboBox(QWidget* parent) : QComboBox(parent), model_(new QStandardItemModel(this))
 {
     setModel(model_);
+    // The combo box's own list delegate draws no check boxes.
+    setItemDelegate(new QStyledItemDelegate(this));
+    setIconSize(QSize(16, 16));
     view()->viewport()->installEventFilter(this);
     view()->installEventFilter(this);
     connect(model_, &QStandardItemModel::itemChanged, this, [this] {
         update();
         emit checksChanged();
     });
+}
+
+void CCheckComboBox::showPopup()
+{
+    pressedInList_ = false;
+    QComboBox::showPopup();
 }
 
 void CCheckComboBox::AddCheckItem(const QIcon& icon, const QString& text, bool checked)
@@ -58,10 +68,18 @@ QString CCheckComboBox::Summary() const
 
 bool CCheckComboBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        pressedInList_ = true;
+        return true;
+    }
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        const QModelIndex i = view()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (i.isValid() && isEnabled())
-            Toggle(i.row());
+        // The release of the click that opened the list toggles nothing.
+        if (pressedInList_) {
+            const QModelIndex i = view()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (i.isValid() && isEnabled())
+                Toggle(i.row());
+        }
+        pressedInList_ = false;
         return true; // the list stays open
     }
     if (watched == view() && event->type() == QEvent::KeyPress) {

@@ -20,6 +20,7 @@ public:
     // What the closed box shows: the marked entries' texts separated by
     // commas, "(нет)" when none is marked.
     QString Summary() const;
+    void showPopup() override;
 
 signals:
     // A mark changed, by the user or by SetChecked.
@@ -32,6 +33,7 @@ protected:
 private:
     void Toggle(int index);
     QStandardItemModel* model_;
+    bool pressedInList_ = false;
 };
 
 } // namespace corvane::controls

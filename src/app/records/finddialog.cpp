@@ -38,9 +38,11 @@ void SetHelpTopic(const std::string& topic)
 } // namespace
 
 CFindDialog::CFindDialog(BookContext& context, CCorvaneFrame& frame)
-    : QDialog(&frame, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint), context_(context),
-      frame_(frame)
+    : QDialog(&frame), context_(context), frame_(frame)
 {
+    // A dialog window: it stays above the main window while it is shown.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setModal(false);
     setWindowIcon(Icon("search"));
     setSizeGripEnabled(false);

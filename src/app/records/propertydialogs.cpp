@@ -1,6 +1,7 @@
 #include "app/records/propertydialogs.h"
 
 #include "app/common/help.h"
+#include "app/common/icons.h"
 #include "app/common/testhooks.h"
 #include "app/records/recordicons.h"
 #include "base/text.h"
@@ -128,6 +129,7 @@ CGroupPropSheet::CGroupPropSheet(CCorvaneDoc& doc, BookGroup& group, bool wholeB
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("Отмена"));
     buttons->button(QDialogButtonBox::Help)->setText(QString::fromUtf8("Справка"));
+    buttons->button(QDialogButtonBox::Help)->setIcon(Icon("help"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     const auto help = [this] { ShowHelp(values_.helpTopic); };
@@ -187,7 +189,7 @@ CItemPropDialog::CItemPropDialog(const BookGroup& group, const BookRecord& recor
     layout->addWidget(Line(this));
     layout->addLayout(form);
     layout->addStretch(1);
-    resize(380, 200);
+    resize(480, 220);
 }
 
 QString CItemPropDialog::Value(int row) const

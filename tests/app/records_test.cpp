@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "book/bookfile.h"
 #include "controls/checkcombobox.h"
+#include "controls/dragedit.h"
 #include "controls/monthcalendar.h"
 #include "platform/gui/qtext.h"
 
@@ -27,6 +28,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+#include <QAbstractItemView>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -552,6 +558,49 @@ TEST(CheckComboBox, MarksToggleAndShowInTheBox)
     EXPECT_EQ(box.Summary(), Q("(нет)"));
     EXPECT_FALSE(box.IsChecked(0));
     EXPECT_FALSE(box.IsChecked(7));
+
+    // In the open list: the release of the click that opened it toggles
+    // nothing; a click on an entry toggles it and the list stays open.
+    box.show();
+    box.showPopup();
+    QWidget* list = box.view()->viewport();
+    const QPoint first = box.view()->visualRect(box.model()->index(0, 0)).center();
+    QTest::mouseRelease(list, Qt::LeftButton, {}, first);
+    EXPECT_FALSE(box.IsChecked(0));
+    QTest::mouseClick(list, Qt::LeftButton, {}, first);
+    EXPECT_TRUE(box.IsChecked(0));
+    EXPECT_TRUE(box.view()->isVisible());
+    box.hidePopup();
+}
+
+// Text dragged into an edit field is inserted at the character under the
+// mouse; the field's selection stays and nothing is replaced.
+TEST(DragEdit, DroppedTextIsInsertedWhereItFalls)
+{
+    struct Edit : controls::CDragEdit {
+        using QLineEdit::cursorRect;
+    } edit;
+    edit.resize(300, 30);
+    edit.show();
+    edit.setText(QStringLiteral("abcdef"));
+    edit.setCursorPosition(3);
+    const QPoint at = edit.cursorRect().center();
+    edit.selectAll();
+    QMimeData text;
+    text.setText(QStringLiteral("XY"));
+    QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &drop);
+    EXPECT_EQ(edit.text(), QStringLiteral("abcXYdef"));
+
+    // Only plain text is taken.
+    QMimeData urls;
+    urls.setUrls({QUrl(QStringLiteral("file:///tmp/x"))});
+    QDragEnterEvent other(at, Qt::CopyAction, &urls, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &other);
+    EXPECT_FALSE(other.isAccepted());
 }
 
 // ---- properties ------------------------------------------------------------------

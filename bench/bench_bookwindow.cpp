@@ -140,8 +140,8 @@ void BookWindow(Context& ctx)
                 Paint(*find);
             },
             3);
-        Report("the same sorted by column " + std::to_string(column) + " and painted", sorted * 1000, "ms",
-               load * 1000, label);
+        Report("the same sorted by column " + std::to_string(column) + " and painted", sorted * 1000, "ms", load * 1000,
+               label);
     }
     find->hide();
     frame.reset();

@@ -69,7 +69,7 @@ struct ButtonLook {
     const char* tip;
 };
 constexpr ButtonLook kButtons[kEditorButtonCount] = {
-    {"phone", "Позвонить"},   {"mail", "Написать письмо"},  {"icq", "Установить связь"},
+    {"phone", "Позвонить"},      {"mail", "Написать письмо"},  {"icq", "Установить связь"},
     {"web", "Открыть страницу"}, {"calendar", "Выбрать дату"},
 };
 
@@ -128,8 +128,8 @@ void CControlDialog::BuildToolBar()
         {AddNote, "note", "Добавить заметку", "Добавить заметку", {}, false},
         {AddLink, "link", "Добавить ссылку", "Добавить ссылку", {}, false},
         {Delete, "delete", "Удалить", "Удалить запись", {}, true},
-        {Properties, "recprops", "Свойства записи", "Свойства записи (Alt+Enter)", QKeySequence(Qt::ALT | Qt::Key_Return),
-         false},
+        {Properties, "recprops", "Свойства записи", "Свойства записи (Alt+Enter)",
+         QKeySequence(Qt::ALT | Qt::Key_Return), false},
     };
     const QStyle::StandardPixmap arrows[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
                                              QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
@@ -411,7 +411,8 @@ void CControlDialog::OnDatePicked(QDate date)
     Field(EditorField::Birthday)->setText(ToQ(BirthdayText(date.day(), date.month(), date.year(), LocaleDateFormat())));
     if (!context_.addBirthdayTask)
         return;
-    if (ShowMessage(Cp("Добавить задание в планировщик?"), MsgButtons::YesNoCancel, MsgIcon::Question) == MsgResult::Yes)
+    if (ShowMessage(Cp("Добавить задание в планировщик?"), MsgButtons::YesNoCancel, MsgIcon::Question)
+        == MsgResult::Yes)
         context_.addBirthdayTask(this, date.day(), date.month());
 }
 

@@ -46,7 +46,21 @@ public:
     QPlainTextEdit* InfoField() const { return info_; }
     QLabel* Caption(EditorField field) const { return labels_[size_t(field)]; }
     QToolButton* Button(EditorButton button) const { return buttons_[size_t(button)]; }
-    enum Command { Save, Cancel, First, Previous, Next, Last, AddPerson, AddCompany, AddNote, AddLink, Delete, Properties, CommandCount };
+    enum Command {
+        Save,
+        Cancel,
+        First,
+        Previous,
+        Next,
+        Last,
+        AddPerson,
+        AddCompany,
+        AddNote,
+        AddLink,
+        Delete,
+        Properties,
+        CommandCount
+    };
     QAction* Action(Command command) const { return actions_[size_t(command)]; }
     QString StatusText() const;
     controls::CMonthCalendarPopup* CalendarPopup() const { return calendar_; }

@@ -37,8 +37,7 @@ void SetHelpTopic(const std::string& topic)
 
 } // namespace
 
-CFindDialog::CFindDialog(BookContext& context, CCorvaneFrame& frame)
-    : QDialog(&frame), context_(context), frame_(frame)
+CFindDialog::CFindDialog(BookContext& context, CCorvaneFrame& frame) : QDialog(&frame), context_(context), frame_(frame)
 {
     // A dialog window: it stays above the main window while it is shown.
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

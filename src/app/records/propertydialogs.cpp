@@ -125,7 +125,8 @@ CGroupPropSheet::CGroupPropSheet(CCorvaneDoc& doc, BookGroup& group, bool wholeB
             CountContents();
     });
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("Отмена"));
     buttons->button(QDialogButtonBox::Help)->setText(QString::fromUtf8("Справка"));

@@ -6,6 +6,7 @@
 #include "app/common/icons.h"
 #include "app/common/messages.h"
 #include "app/common/testhooks.h"
+#include "app/records/helptopic.h"
 #include "app/records/propertydialogs.h"
 #include "app/records/recordicons.h"
 #include "base/text.h"
@@ -96,6 +97,7 @@ CControlDialog::CControlDialog(BookContext& context, CCorvaneDoc& doc, BookGroup
     resize(640, 540);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [] { ShowHelp(kRecordEditorHelpTopic); });
+    SetHelpTopic(kRecordEditorHelpTopic);
     ShowView();
 }
 
@@ -437,6 +439,7 @@ void CControlDialog::done(int result)
         if (calendar_)
             calendar_->hide();
         selectId_ = editor_.Close(Typed());
+        SetHelpTopic({});
     }
     QDialog::done(result);
 }

@@ -5,7 +5,7 @@
 #include "app/book/corvaneview.h"
 #include "app/common/help.h"
 #include "app/common/icons.h"
-#include "app/main/corvaneapp.h"
+#include "app/records/helptopic.h"
 #include "app/records/recordicons.h"
 #include "app/records/searchmodel.h"
 #include "controls/checkcombobox.h"
@@ -26,16 +26,6 @@
 #include <QVBoxLayout>
 
 namespace corvane::app {
-
-namespace {
-
-void SetHelpTopic(const std::string& topic)
-{
-    if (CCorvaneApp* app = CCorvaneApp::Instance())
-        app->helpTopic = topic;
-}
-
-} // namespace
 
 CFindDialog::CFindDialog(BookContext& context, CCorvaneFrame& frame) : QDialog(&frame), context_(context), frame_(frame)
 {

@@ -3,6 +3,7 @@
 #include "app/common/help.h"
 #include "app/common/icons.h"
 #include "app/common/testhooks.h"
+#include "app/records/helptopic.h"
 #include "app/records/recordicons.h"
 #include "base/text.h"
 #include "platform/gui/qtext.h"
@@ -141,6 +142,8 @@ CGroupPropSheet::CGroupPropSheet(CCorvaneDoc& doc, BookGroup& group, bool wholeB
     layout->addWidget(pages_, 1);
     layout->addWidget(buttons);
     resize(440, 420);
+    SetHelpTopic(values_.helpTopic);
+    connect(this, &QDialog::finished, this, [] { SetHelpTopic({}); });
 }
 
 void CGroupPropSheet::CountContents()

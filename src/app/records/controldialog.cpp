@@ -344,7 +344,7 @@ void CControlDialog::ShowProperties()
 {
     if (!editor_.HasCurrentRecord())
         return;
-    editor_.Store(Typed());
+    // The record as stored: looking at its properties changes nothing.
     const BookGroup& group = editor_.Group();
     CItemPropDialog dialog(group, group.records[size_t(editor_.CurrentIndex())], this);
     RunRecordProperties(dialog);

@@ -8,10 +8,13 @@
 #include "app/main/commands.h"
 #include "app/book/contentsview.h"
 #include "app/book/corvaneview.h"
+#include "app/records/finddialog.h"
+#include "app/records/searchmodel.h"
 #include "book/bookfile.h"
 #include "generator.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -115,6 +118,32 @@ void BookWindow(Context& ctx)
     const double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     Report("scroll one page of it and paint (mean)", all / pages * 1000, "ms");
     Report("scroll one page of it and paint (worst)", worst * 1000, "ms");
+
+    // The search window with a text found in nearly every record: the
+    // rows of the whole book until painted, and each sort by a column.
+    CFindDialog* find = frame->FindDialog();
+    find->resize(720, 480);
+    find->ShowForBook();
+    find->TextField()->setText(QString::fromUtf8("а"));
+    const double search = Seconds(
+        [&] {
+            find->RunSearch();
+            Paint(*find);
+        },
+        3);
+    Report("search the book for \"а\" (" + std::to_string(find->Model()->rowCount()) + " rows) and paint",
+           search * 1000, "ms", load * 1000, label);
+    for (int column : {1, 0, 2}) {
+        const double sorted = Seconds(
+            [&] {
+                find->SortBy(column);
+                Paint(*find);
+            },
+            3);
+        Report("the same sorted by column " + std::to_string(column) + " and painted", sorted * 1000, "ms", load * 1000,
+               label);
+    }
+    find->hide();
     frame.reset();
 }
 

@@ -352,6 +352,7 @@ void CCorvaneDoc::WalkBelow(BookGroup* top, const std::function<bool(BookGroup&)
 
 void CCorvaneDoc::Renumber()
 {
+    ++idGeneration_;
     // A group takes its number on the way down, its live records theirs on
     // the way back up, after every group below it.
     int32_t n = 0;

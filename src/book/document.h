@@ -230,6 +230,9 @@ public:
     // Gives new ids before a save: depth first, a group, then its subgroups,
     // then its live records; then nextId and the shortcut targets.
     void Renumber();
+    // Grows by one at each Renumber: an id taken before a different count
+    // may name another record or group now.
+    uint32_t IdGeneration() const { return idGeneration_; }
     // The id of the current group after renumbering (0 for the root).
     int32_t CurrentGroupId() const;
     // After a load: the group whose id equals selectedGroupId, or the root.
@@ -255,6 +258,7 @@ private:
     std::string title_;
     std::string path_;
     bool modified_ = false;
+    uint32_t idGeneration_ = 0;
     std::vector<DocumentObserver*> observers_;
 };
 

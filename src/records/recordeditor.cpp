@@ -114,6 +114,79 @@ std::string NoteSubject(const SystemTime& now)
     return Cp("Добавлено: ") + FormatDateText(now, DayForm::LeadingZero);
 }
 
+DateEntryFormat DateEntryFormatFromPattern(std::string_view pattern)
+{
+    DateEntryFormat f;
+    const size_t d = pattern.find('d'), m = pattern.find('M'), y = pattern.find('y');
+    if (d == std::string_view::npos || m == std::string_view::npos || y == std::string_view::npos)
+        return f;
+    if (y < m && m < d)
+        f.order = DateOrder::YearMonthDay;
+    else if (m < d && d < y)
+        f.order = DateOrder::MonthDayYear;
+    char separator = 0;
+    bool blank = false;
+    for (size_t i = std::min({d, m, y}); i < pattern.size() && !separator; ++i) {
+        const char c = pattern[i];
+        if (c == ' ')
+            blank = true;
+        else if (c != 'd' && c != 'M' && c != 'y')
+            separator = c;
+    }
+    f.separator = separator ? separator : blank ? ' ' : '.';
+    return f;
+}
+
+std::string BirthdayText(int day, int month, int year, const DateEntryFormat& format)
+{
+    char buf[32];
+    const char s = format.separator;
+    switch (format.order) {
+    case DateOrder::DayMonthYear: std::snprintf(buf, sizeof buf, "%02d%c%02d%c%04d", day, s, month, s, year); break;
+    case DateOrder::MonthDayYear: std::snprintf(buf, sizeof buf, "%02d%c%02d%c%04d", month, s, day, s, year); break;
+    case DateOrder::YearMonthDay: std::snprintf(buf, sizeof buf, "%04d%c%02d%c%02d", year, s, month, s, day); break;
+    }
+    return buf;
+}
+
+bool ParseBirthdayText(std::string_view text, const DateEntryFormat& format, int& day, int& month, int& year)
+{
+    int parts[3] = {};
+    size_t digits[3] = {};
+    size_t part = 0;
+    char separator = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (digits[part] == 4)
+                return false;
+            parts[part] = parts[part] * 10 + (c - '0');
+            ++digits[part];
+        } else {
+            if (digits[part] == 0 || part == 2 || (separator && c != separator))
+                return false;
+            separator = c;
+            ++part;
+        }
+    }
+    if (part != 2 || digits[2] == 0)
+        return false;
+    int d = 0, m = 0, y = 0;
+    size_t yDigits = 0;
+    switch (format.order) {
+    case DateOrder::DayMonthYear: d = parts[0], m = parts[1], y = parts[2], yDigits = digits[2]; break;
+    case DateOrder::MonthDayYear: m = parts[0], d = parts[1], y = parts[2], yDigits = digits[2]; break;
+    case DateOrder::YearMonthDay: y = parts[0], m = parts[1], d = parts[2], yDigits = digits[0]; break;
+    }
+    if (yDigits != 4 || m < 1 || m > 12 || d < 1 || y < 1)
+        return false;
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDays[m - 1] || (m == 2 && d == 29 && !leap))
+        return false;
+    day = d, month = m, year = y;
+    return true;
+}
+
 std::string BadMailAddressText()
 {
     return Cp("Неверный почтовый адрес: должно быть user@example.com");

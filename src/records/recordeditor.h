@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
@@ -118,6 +119,26 @@ std::string NoteSubject(const SystemTime& now);
 
 // "Неверный почтовый адрес: должно быть user@example.com"
 std::string BadMailAddressText();
+
+// The birthday field ("День рожд."): a numeric date in the order of the
+// user's locale with its separator, two-digit day and month and a
+// four-digit year ("06.03.2005", "03/06/2005", "2005-03-06").
+enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
+struct DateEntryFormat {
+    DateOrder order = DateOrder::DayMonthYear;
+    char separator = '.';
+};
+// The order and separator of a locale's short date pattern ("dd.MM.yyyy",
+// "M/d/yy", "yyyy-MM-dd"): the order in which d, M and y first appear and
+// the first character between them. A pattern without all three gives the
+// day-month-year order; one without a separator gives '.'.
+DateEntryFormat DateEntryFormatFromPattern(std::string_view pattern);
+std::string BirthdayText(int day, int month, int year, const DateEntryFormat& format);
+// Reads a date written in that format (one- or two-digit day and month, a
+// four-digit year, any one non-digit separator). False, with nothing
+// changed, when the text is no such date or names no day of the calendar
+// (31.04, 29.02 of a common year).
+bool ParseBirthdayText(std::string_view text, const DateEntryFormat& format, int& day, int& month, int& year);
 
 // Live-record navigation over a record array (deleted records are skipped).
 int FirstLive(const std::vector<BookRecord>& records); // 0 when none

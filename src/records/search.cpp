@@ -344,6 +344,7 @@ std::string GroupPathText(const BookGroup& group)
 SearchResults Search(const CCorvaneDoc& doc, const BookGroup* scope, const SearchOptions& options)
 {
     SearchResults results;
+    results.idGeneration = doc.IdGeneration();
     if (options.text.empty())
         return results;
     // The group list may still hold a group that has been deleted since.
@@ -409,6 +410,18 @@ SearchJump ResolveSearchRow(const CCorvaneDoc& doc, const SearchRow& row)
                 break;
             }
     return jump;
+}
+
+SearchJump ResolveSearchRow(const CCorvaneDoc& doc, const SearchResults& results, size_t row)
+{
+    if (row >= results.size() || SearchResultsStale(doc, results))
+        return {};
+    return ResolveSearchRow(doc, results.rows[row]);
+}
+
+bool SearchResultsStale(const CCorvaneDoc& doc, const SearchResults& results)
+{
+    return results.idGeneration != doc.IdGeneration();
 }
 
 } // namespace corvane

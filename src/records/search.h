@@ -98,6 +98,9 @@ struct SearchRow {
 struct SearchResults {
     std::vector<SearchRow> rows;
     std::vector<std::string> paths;
+    // The book's id generation when the search ran: a save renumbers the
+    // records, and the keys then no longer name them.
+    uint32_t idGeneration = 0;
 
     size_t size() const { return rows.size(); }
     const std::string& RecordText(size_t row) const { return rows[row].record; }
@@ -148,5 +151,11 @@ struct SearchJump {
     int32_t recordId = 99999;
 };
 SearchJump ResolveSearchRow(const CCorvaneDoc& doc, const SearchRow& row);
+// The same for a row of `results`; rows of a search made before the book
+// was last renumbered (saved) lead nowhere: their keys may name other
+// records now.
+SearchJump ResolveSearchRow(const CCorvaneDoc& doc, const SearchResults& results, size_t row);
+// True when the results were made before the book was last renumbered.
+bool SearchResultsStale(const CCorvaneDoc& doc, const SearchResults& results);
 
 } // namespace corvane

@@ -367,7 +367,7 @@ TEST_F(BookWindowTest, LaterCommandsStayVisibleButDisabledAndDoNothing)
     // Opening sorted the shown group, but that is no change of the book.
     EXPECT_FALSE(f->Doc()->IsModified());
     EXPECT_EQ(Headings(f), (std::vector<std::string> {"АО Ромашка", "Заметка", "Иванов", "Сайт"}));
-    for (int id : {ID_RECORDS, ID_ADD_PERSON, ID_SEARCH_FILE, ID_GROUP_PROPERTIES, ID_FORMAT_BOLD}) {
+    for (int id : {ID_FORMAT_BOLD}) {
         CommandState state;
         state.enabled = true;
         EXPECT_TRUE(f->UpdateCommand(id, state)) << id;
@@ -1061,7 +1061,7 @@ TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
     };
     // The group "Люди": the commands whose windows are not there yet are
     // disabled, and so are their links.
-    const std::set<std::string> disabled {"Создать каталог", "Управление записями", "Поиск в группе", "Свойства"};
+    const std::set<std::string> disabled {"Создать каталог"};
     const auto& tasks = panel->Groups()[0].links;
     ASSERT_EQ(tasks.size(), 10u);
     for (size_t i = 0; i < tasks.size(); ++i) {
@@ -1077,7 +1077,7 @@ TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
     // A disabled link cannot be clicked; an enabled one can.
     int clicked = 0;
     QObject::connect(panel, &controls::CTaskPanel::linkClicked, panel, [&clicked](int) { ++clicked; });
-    EXPECT_FALSE(panel->Click(0, 8)); // "Поиск в группе"
+    EXPECT_FALSE(panel->Click(0, 4)); // "Создать каталог"
     EXPECT_EQ(clicked, 0);
     EXPECT_TRUE(panel->Click(0, 2)); // "Экспорт в файл"
     EXPECT_EQ(clicked, 1);

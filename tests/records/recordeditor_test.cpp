@@ -579,3 +579,40 @@ TEST(RecordEditor, NoteSubjectAndMailMessage)
     EXPECT_EQ(U(NoteSubject(MakeTime(2026, 12, 31, 0, 0, 9))), "Добавлено: 31 Декабря 2026 г., 00:00:09");
     EXPECT_EQ(U(BadMailAddressText()), "Неверный почтовый адрес: должно быть user@example.com");
 }
+
+TEST(RecordEditor, BirthdayTextFollowsTheLocaleOrder)
+{
+    struct Case {
+        const char* pattern;
+        DateOrder order;
+        char separator;
+        const char* text; // 6 March 2005
+    };
+    const Case cases[] = {
+        {"dd.MM.yyyy", DateOrder::DayMonthYear, '.', "06.03.2005"},
+        {"M/d/yy", DateOrder::MonthDayYear, '/', "03/06/2005"},
+        {"yyyy-MM-dd", DateOrder::YearMonthDay, '-', "2005-03-06"},
+        {"d. M. yyyy", DateOrder::DayMonthYear, '.', "06.03.2005"},
+        {"yyyy", DateOrder::DayMonthYear, '.', "06.03.2005"}, // incomplete: the default
+    };
+    for (const Case& c : cases) {
+        const DateEntryFormat f = DateEntryFormatFromPattern(c.pattern);
+        EXPECT_EQ(f.order, c.order) << c.pattern;
+        EXPECT_EQ(f.separator, c.separator) << c.pattern;
+        EXPECT_EQ(BirthdayText(6, 3, 2005, f), c.text) << c.pattern;
+        int d = 0, m = 0, y = 0;
+        ASSERT_TRUE(ParseBirthdayText(c.text, f, d, m, y)) << c.pattern;
+        EXPECT_EQ(d * 10000 + m * 100 + y % 100, 60305) << c.pattern;
+    }
+
+    const DateEntryFormat dmy;
+    int d = 7, m = 7, y = 7;
+    for (const char* bad : {"", "31.04.2001", "29.02.2001", "1.2.05", "01.02", "01.02.2001.3", "01-02.2001",
+                            "aa.bb.cccc", "00.01.2000", "01.13.2000", "12345.1.2000"})
+        EXPECT_FALSE(ParseBirthdayText(bad, dmy, d, m, y)) << bad;
+    EXPECT_EQ(d * 100 + m * 10 + y, 777); // untouched
+    EXPECT_TRUE(ParseBirthdayText("29.02.2004", dmy, d, m, y));
+    EXPECT_TRUE(ParseBirthdayText("1.2.1999", dmy, d, m, y));
+    EXPECT_EQ(d, 1);
+    EXPECT_EQ(m, 2);
+}

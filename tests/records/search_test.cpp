@@ -366,6 +366,42 @@ TEST(SearchJumpTo, FindsTheGroupAndTheRecordOrSaysTheyAreGone)
     EXPECT_EQ(ResolveSearchRow(b.doc, r.rows[0]).group, nullptr);
 }
 
+// A save renumbers every record: a key taken before it can name another
+// record afterwards, so rows of an earlier search lead nowhere until the
+// search runs again.
+TEST(SearchJumpTo, RowsFromBeforeARenumberLeadNowhere)
+{
+    SearchBook b;
+    SearchResults r = Search(b.doc, nullptr, Text("анна"));
+    ASSERT_EQ(r.size(), 1u);
+    const int32_t oldKey = r.rows[0].key;
+    EXPECT_FALSE(SearchResultsStale(b.doc, r));
+    EXPECT_EQ(ResolveSearchRow(b.doc, r, 0).recordId, oldKey);
+
+    b.doc.Renumber();
+    // The old key now names another live record of the book.
+    const BookRecord* other = nullptr;
+    b.doc.ForEachGroup([&](BookGroup& g) {
+        for (const BookRecord& rec : g.records)
+            if (rec.IsLive() && rec.id == oldKey)
+                other = &rec;
+    });
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(U(other->heading), "ООО Иваново");
+
+    EXPECT_TRUE(SearchResultsStale(b.doc, r));
+    const SearchJump stale = ResolveSearchRow(b.doc, r, 0);
+    EXPECT_EQ(stale.group, nullptr);
+    EXPECT_EQ(ResolveSearchRow(b.doc, r, 5).group, nullptr); // out of range
+
+    // Running the search again finds the record under its new id.
+    r = Search(b.doc, nullptr, Text("анна"));
+    const SearchJump fresh = ResolveSearchRow(b.doc, r, 0);
+    EXPECT_EQ(fresh.group, b.friends);
+    EXPECT_EQ(fresh.recordId, b.friends->records[0].id);
+    EXPECT_NE(fresh.recordId, oldKey);
+}
+
 TEST(SearchEntries, TextsAndAliases)
 {
     const char* texts[] = {"Человек", "Организация", "Заметка",    "Ссылка",          "Файл",

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +39,9 @@ public:
     std::function<void(int percent)> progress; // -1 hides the bar
     std::function<void(CCorvaneDoc&)> alarmCheck; // replaces the one-minute check; empty: the book's alarm
     std::function<bool(const std::string& utf8)> openLink; // empty: the desktop's handler
+    // Offers a birthday (day, month) to the planner; true when an entry was
+    // added. Empty: the record editor does not offer it.
+    std::function<bool(QWidget* parent, int day, int month)> addBirthdayTask;
 
     // Each does nothing when its hook is not set.
     void ShowStatus(const QString& text) const;

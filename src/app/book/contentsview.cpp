@@ -23,9 +23,6 @@
 
 namespace corvane::app {
 
-namespace {
-
-// Opens a link (UTF-8) through the desktop, or tells the user it could not.
 void OpenRecordLink(const BookContext& context, const std::string& link)
 {
     const bool opened = context.openLink ? context.openLink(link) : platform::OpenLink(link);
@@ -34,8 +31,6 @@ void OpenRecordLink(const BookContext& context, const std::string& link)
                         + Cp("\": не найдена программа для этого типа ссылок."),
                     MsgButtons::Ok, MsgIcon::Error);
 }
-
-} // namespace
 
 // ---- sorting -------------------------------------------------------------------
 

@@ -22,6 +22,10 @@ namespace corvane::app {
 
 class CCorvaneFrame;
 
+// Opens a link (UTF-8) through the context's handler or the desktop, or
+// tells the user it could not.
+void OpenRecordLink(const BookContext& context, const std::string& link);
+
 // The sort commands: the key each sets and the column that shows it.
 struct SortCommand {
     int command;

@@ -14,6 +14,7 @@
 #include "app/exchange/groupexport.h"
 #include "app/calendar/calendardialog.h"
 #include "app/calendar/todaydialog.h"
+#include "app/records/finddialog.h"
 #include "book/bookfile.h"
 #include "book/grouptree.h"
 #include "base/strings.h"
@@ -104,6 +105,7 @@ CCorvaneFrame::CCorvaneFrame(BookContext& context, std::unique_ptr<CCorvaneDoc> 
     layout->addWidget(splitter_);
 
     AddCommands();
+    AddRecordCommands();
     contents_->AddCommands(commands_);
 
     connect(tree_, &CCorvaneView::groupSelected, this, &CCorvaneFrame::OnGroupSelected);
@@ -129,6 +131,8 @@ CCorvaneFrame::~CCorvaneFrame()
     doc_->RemoveObserver(this);
     // The group clipboard must not point into a closed book.
     ForgetDocument(context_.groupClipboard, *doc_);
+    delete find_;
+    find_ = nullptr;
     // The panes observe the document too: let them go first.
     delete splitter_;
     splitter_ = nullptr;
@@ -211,8 +215,10 @@ void CCorvaneFrame::UpdateCaption()
     emit StateChanged();
 }
 
-void CCorvaneFrame::ModifiedChanged(bool)
+void CCorvaneFrame::ModifiedChanged(bool modified)
 {
+    if (!modified && find_) // saved: the ids may have changed
+        find_->RefreshIfStale();
     UpdateCaption();
 }
 void CCorvaneFrame::GroupChanged(BookGroup* group)

@@ -20,6 +20,7 @@ class CCorvaneView;
 class CContentsView;
 class CNavigateView;
 class CShortcutDialog;
+class CFindDialog;
 
 // Where "Свойства..." (Alt+Enter) leads.
 enum class PropertiesTarget { Book, Record, Group };
@@ -65,6 +66,12 @@ public:
     void SendByMail();
     void Protect();
     PropertiesTarget PropertiesRoute() const;
+    // The search window, made hidden on first use and kept while the
+    // window lives.
+    CFindDialog* FindDialog();
+    // The record editor on the selected group (mode: browse or a kind to
+    // add), then the records list refilled at the editor's record.
+    void OpenRecordEditor(int mode);
 
     // Called by the panes.
     // Runs a command as the menus do: through the main window when there is
@@ -87,6 +94,7 @@ public:
 private:
     void OnGroupSelected(BookGroup* group);
     void AddCommands();
+    void AddRecordCommands(); // app/records/recordcommands.cpp
     CommandState EditState(int id) const;
     void GoToShortcut(size_t index);
     void AddGroupAndEdit(bool rtf);
@@ -103,6 +111,7 @@ private:
     CCorvaneView* tree_ = nullptr;
     CContentsView* contents_ = nullptr;
     BookGroup* navGroup_ = nullptr;
+    CFindDialog* find_ = nullptr;
 };
 
 } // namespace corvane::app

@@ -28,6 +28,9 @@ class CCalendarDateTimeDialog;
 class CCalendarRemindDialog;
 class CCalendarDailyDialog;
 class CTodayDialog;
+class CControlDialog;
+class CGroupPropSheet;
+class CItemPropDialog;
 
 struct TestHooks {
     // Answers a message box.
@@ -57,6 +60,11 @@ struct TestHooks {
     std::function<bool(COptionsSheet&)> optionsSheet;
     // Answers the font dialog of the options; false: cancelled.
     std::function<bool(NoteFontChoice&)> fontDialog;
+    // Steps run on the record editor, the group or book sheet and the record
+    // properties in place of their modal runs.
+    std::function<void(CControlDialog&)> recordEditor;
+    std::function<void(CGroupPropSheet&)> groupProperties;
+    std::function<void(CItemPropDialog&)> recordProperties;
     // Takes the topic of a help request in place of the help window.
     std::function<void(const std::string& topic)> help;
     // Steps run on the convert and CSV dialogs in place of their modal runs;

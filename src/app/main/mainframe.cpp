@@ -274,6 +274,7 @@ void CMainFrame::CreateToolBars()
                 connect(Action(id), &QAction::changed, edit,
                         [edit, a = Action(id)] { edit->setEnabled(a->isEnabled()); });
                 edit->setEnabled(false);
+                connect(edit, &QLineEdit::returnPressed, this, [this] { ExecuteCommand(ID_SEARCH_TEXT); });
                 bar->addWidget(edit);
             } else if (QAction* action = Action(id)) {
                 if (def.textButtons)
@@ -577,6 +578,12 @@ CBookWindow* CMainFrame::AddBookWindow(CBookWindow* window)
     UpdateTitle();
     UpdateCommands();
     return window;
+}
+
+QString CMainFrame::SearchBarText() const
+{
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("cmd%1").arg(ID_SEARCH_TEXT));
+    return edit ? edit->text() : QString();
 }
 
 CBookWindow* CMainFrame::ActiveBookWindow() const

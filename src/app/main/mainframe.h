@@ -74,6 +74,8 @@ public:
 
     // Commands.
     void ExecuteCommand(int id);
+    // The text of the search bar's field (59234).
+    QString SearchBarText() const;
     void UpdateCommands();
     // The main window's own commands and the application's, one entry each.
     const CommandMap& FrameCommands() const { return commands_; }

@@ -16,6 +16,7 @@ class QSplitter;
 
 namespace corvane::app {
 
+class CCatalogCommand;
 class CCorvaneView;
 class CContentsView;
 class CNavigateView;
@@ -46,6 +47,7 @@ public:
     CCorvaneView* Tree() const { return tree_; }
     CContentsView* Contents() const { return contents_; }
     CNavigateView* Navigation() const { return nav_; }
+    CCatalogCommand& Catalog() const { return *catalog_; }
     QSplitter* Splitter() const { return splitter_; }
     bool NavigationShown() const;
 
@@ -102,6 +104,7 @@ private:
     CCorvaneView* tree_ = nullptr;
     CContentsView* contents_ = nullptr;
     BookGroup* navGroup_ = nullptr;
+    std::unique_ptr<CCatalogCommand> catalog_; // the file catalogue command and its scan
 };
 
 } // namespace corvane::app

@@ -70,8 +70,26 @@ MsgResult RunBox(const MessageRequest& request)
 bool RunFileDialog(FilePromptRequest& request)
 {
     QFileDialog dialog(DialogParent(), ToQ(request.title));
-    dialog.setNameFilters({QStr(IDS_FILTER_BOOKS), QStr(IDS_FILTER_ALL)});
-    dialog.setDefaultSuffix(QStringLiteral("cvb"));
+    if (request.folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        dialog.setSizeGripEnabled(true);
+        if (!request.path.empty())
+            dialog.setDirectory(PathToQ(request.path));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        request.path = PathFromQ(dialog.selectedFiles().constFirst());
+        return true;
+    }
+    if (request.filters.empty()) {
+        dialog.setNameFilters({QStr(IDS_FILTER_BOOKS), QStr(IDS_FILTER_ALL)});
+    } else {
+        QStringList filters;
+        for (const std::string& f : request.filters)
+            filters << ToQ(f);
+        dialog.setNameFilters(filters);
+    }
+    dialog.setDefaultSuffix(ToQ(request.defaultExtension));
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setSizeGripEnabled(true);
     if (request.open) {
@@ -122,19 +140,38 @@ bool DoPromptFileName(std::string& path, int titleId, unsigned flags, bool open)
 bool DoPromptFileName(std::string& path, const std::string& title, unsigned flags, bool open)
 {
     FilePromptRequest request {path, title, flags, open};
-    const bool confirmed = Hooks().filePrompt ? Hooks().filePrompt(request) : RunFileDialog(request);
-    if (!confirmed)
+    if (!DoPrompt(request))
         return false;
-    path = open ? request.path : WithDefaultExtension(request.path);
+    path = request.path;
     return true;
 }
 
-std::string WithDefaultExtension(const std::string& path)
+bool DoPrompt(FilePromptRequest& request)
+{
+    const bool confirmed = Hooks().filePrompt ? Hooks().filePrompt(request) : RunFileDialog(request);
+    if (!confirmed)
+        return false;
+    if (!request.open && !request.folder && !request.defaultExtension.empty())
+        request.path = WithDefaultExtension(request.path, request.defaultExtension);
+    return true;
+}
+
+bool DoPromptFolder(std::string& path, const std::string& title)
+{
+    FilePromptRequest request {path, title, PromptNone, true};
+    request.folder = true;
+    if (!DoPrompt(request))
+        return false;
+    path = request.path;
+    return true;
+}
+
+std::string WithDefaultExtension(const std::string& path, const std::string& extension)
 {
     const auto slash = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path + ".cvb";
+        return path + "." + extension;
     return path;
 }
 

@@ -41,12 +41,24 @@ struct FilePromptRequest {
     std::string title; // Windows-1251
     unsigned flags = PromptNone;
     bool open = true;
+    // Other files than books: the filters (Windows-1251, "HTML файлы (*.htm
+    // *.html)") and the extension a saved name without one gets.
+    std::vector<std::string> filters; // empty: the book filters
+    std::string defaultExtension = "cvb";
+    // A folder is chosen, not a file (path: the folder to start in).
+    bool folder = false;
 };
 bool DoPromptFileName(std::string& path, int titleId, unsigned flags, bool open);
 bool DoPromptFileName(std::string& path, const std::string& title, unsigned flags, bool open);
+// Any file prompt; on confirmation request.path is the chosen file (with the
+// default extension when saving) or folder.
+bool DoPrompt(FilePromptRequest& request);
+// The folder prompt: `path` holds the folder to start in on entry and the
+// chosen folder when the user confirmed.
+bool DoPromptFolder(std::string& path, const std::string& title);
 
 // Appends the default extension when the name has none.
-std::string WithDefaultExtension(const std::string& path);
+std::string WithDefaultExtension(const std::string& path, const std::string& extension = "cvb");
 
 // The parent for dialogs: the main window when there is one.
 QWidget* DialogParent();

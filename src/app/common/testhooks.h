@@ -14,6 +14,7 @@
 namespace corvane::app {
 
 class CShortcutDialog;
+class CReadCatalogWizard;
 
 struct TestHooks {
     // Answers a message box.
@@ -28,6 +29,9 @@ struct TestHooks {
     std::function<OpenBookChoice(const std::vector<std::string>& recentFiles)> openBookDialog;
     // Steps run on the shortcuts dialog in place of its modal run.
     std::function<void(CShortcutDialog&)> shortcutDialog;
+    // Steps run on the file catalogue wizard in place of its modal run; the
+    // wizard's result then tells whether it was finished.
+    std::function<void(CReadCatalogWizard&)> catalogWizard;
     // Takes the attachment in place of the mail program; false, with a
     // reason, as when none could be started.
     std::function<bool(const std::string& path, std::string& error)> mail;

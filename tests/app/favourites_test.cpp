@@ -500,8 +500,9 @@ TEST_F(CatalogueScanTest, StoppedHalfWayTheBookIsConsistentAndTheRestComesOnTheN
     // Esc after the first progress shown.
     int shown = 0;
     QObject::connect(&f->Catalog(), &CCatalogCommand::progressShown, &f->Catalog(), [&](int) {
-        if (++shown == 1)
+        if (++shown == 1) {
             EXPECT_TRUE(f->CancelEditing());
+        }
     });
     f->OnCommand(ID_FILE_CATALOGUE);
     ASSERT_TRUE(f->Catalog().Running()); // the command returned; the scan goes on
@@ -566,10 +567,17 @@ TEST_F(CatalogueScanTest, TheBookMayChangeOrCloseWhileTheScanRuns)
     CCorvaneFrame* g = Open();
     g->Doc()->SetModified(false);
     g->Tree()->SelectGroup(Find(*g->Doc(), "Диск"));
+    bool closed = false;
+    QObject::connect(&g->Catalog(), &CCatalogCommand::progressShown, &g->Catalog(), [&](int) {
+        if (!closed) {
+            closed = true;
+            asked.clear();
+            EXPECT_FALSE(g->QueryClose()); // the save question, cancelled
+        }
+    });
     g->OnCommand(ID_FILE_CATALOGUE);
-    ASSERT_TRUE(g->Catalog().Running());
-    asked.clear();
-    EXPECT_FALSE(g->QueryClose()); // the save question, cancelled
+    ASSERT_TRUE(WaitForCatalogue(g));
+    ASSERT_TRUE(closed);
     EXPECT_FALSE(g->Catalog().Running());
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].rfind("Сохранить изменения", 0), 0u);

@@ -21,7 +21,7 @@ BookGroup* Favourites(CCorvaneFrame& frame)
     return frame.Doc()->Slot(SpecialSlot::Favourites);
 }
 
-StatusText StatusLine(CCorvaneFrame& frame)
+corvane::StatusText StatusLine(CCorvaneFrame& frame)
 {
     return [&frame](const std::string& text) { frame.Context().ShowStatus(ToQ(text)); };
 }

@@ -158,10 +158,7 @@ private:
         return true;
     }
 
-    void Leave(std::vector<CatalogFile> files)
-    {
-        sink_(CatalogStep {CatalogStep::Kind::Leave, {}, std::move(files)});
-    }
+    void Leave(std::vector<CatalogFile> files) { sink_(CatalogStep {CatalogStep::Kind::Leave, {}, std::move(files)}); }
 
     void AddFile(Folder& f, const Entry& entry, const std::string& text)
     {

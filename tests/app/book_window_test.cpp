@@ -1062,9 +1062,9 @@ TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
     };
     // The group "Люди": the commands whose windows are not there yet are
     // disabled, and so are their links.
-    const std::set<std::string> disabled {"Преобразовать", "Печать",         "Управление записями",
-                                          "Планировщик",   "Задания на сегодня", "Поиск в группе",
-                                          "Свойства"};
+    const std::set<std::string> disabled {
+        "Преобразовать",  "Печать",  "Управление записями", "Планировщик", "Задания на сегодня",
+        "Поиск в группе", "Свойства"};
     const auto& tasks = panel->Groups()[0].links;
     ASSERT_EQ(tasks.size(), 10u);
     for (size_t i = 0; i < tasks.size(); ++i) {

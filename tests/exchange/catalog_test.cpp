@@ -575,11 +575,10 @@ TEST(CatalogStop, AStopInsideALargeFolderClosesEveryOpenFolderAndTheBookLoads)
 
     std::atomic<bool> stop {false};
     int entered = 0;
-    const std::vector<CatalogStep> steps =
-        ReadSteps(root.string(), options, &stop, [&](CatalogStep&& step) {
-            if (step.kind == CatalogStep::Kind::Enter && ++entered == 3)
-                stop = true; // entering "b", before its first entry
-        });
+    const std::vector<CatalogStep> steps = ReadSteps(root.string(), options, &stop, [&](CatalogStep&& step) {
+        if (step.kind == CatalogStep::Kind::Enter && ++entered == 3)
+            stop = true; // entering "b", before its first entry
+    });
     EXPECT_TRUE(Balanced(steps));
     // Nothing of "b" was read; "top.txt" comes after "a" or before it,
     // whichever the disk lists first.
@@ -619,8 +618,8 @@ TEST_F(CatalogTree, MergerFollowsTheBookChangingBetweenSteps)
         bool removeSub; // a group still being filled
         bool lost;
     };
-    for (const Case& c : {Case {"remove Sub while it is filled", true, true},
-                          Case {"remove an unrelated group", false, false}}) {
+    for (const Case& c :
+         {Case {"remove Sub while it is filled", true, true}, Case {"remove an unrelated group", false, false}}) {
         SCOPED_TRACE(c.what);
         CCorvaneDoc book;
         BookGroup* top = test::AddGroup(book, nullptr, "Диск");
@@ -655,9 +654,9 @@ TEST_F(CatalogTree, MergerFollowsTheBookChangingBetweenSteps)
     for (size_t i = 2; i < steps.size(); ++i)
         ASSERT_TRUE(merger.Apply(CatalogStep(steps[i])));
     EXPECT_TRUE(merger.Balanced());
-    EXPECT_EQ(std::count_if(top->children.begin(), top->children.end(),
-                            [&](const auto& g) { return g->name == Cp(later); }),
-              1);
+    EXPECT_EQ(
+        std::count_if(top->children.begin(), top->children.end(), [&](const auto& g) { return g->name == Cp(later); }),
+        1);
     EXPECT_EQ(Child(top, later), early);
 }
 

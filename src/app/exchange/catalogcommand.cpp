@@ -57,9 +57,14 @@ namespace {
 
 // Steps waiting at most: the worker pauses when the book falls behind.
 constexpr size_t kQueueLimit = 256;
-// Steps added in one turn of the event loop at most, and for how long.
+// Steps added in one turn of the event loop at most, and for how long; the
+// turns come far enough apart for the windows to repaint and take input in
+// between (the views also lay out what was added after each turn).
 constexpr size_t kStepsPerTurn = 200;
-constexpr int kMillisecondsPerTurn = 20;
+constexpr int kMillisecondsPerTurn = 12;
+constexpr int kMillisecondsBetweenTurns = 30;
+// Steps taken from the worker under one lock.
+constexpr size_t kStepsPerTake = 16;
 
 } // namespace
 
@@ -74,6 +79,9 @@ protected:
     Job MakeJob() override
     {
         return [channel = channel_, folder = folder_, options = options_](const std::atomic<bool>& stop) {
+            // A scan of a large disk must not take the processor from the
+            // windows (ours and the desktop's) while it runs.
+            platform::LowerCurrentThreadPriority();
             const auto progress = [&](int count, const std::string& path) {
                 std::lock_guard<std::mutex> lock(channel->mutex);
                 channel->folders = count;
@@ -84,8 +92,7 @@ protected:
                 std::unique_lock<std::mutex> lock(channel->mutex);
                 // After a stop every step still goes through: the folders
                 // left open are closed, with what they had.
-                channel->space.wait(lock,
-                                    [&] { return channel->steps.size() < kQueueLimit || channel->stop.load(); });
+                channel->space.wait(lock, [&] { return channel->steps.size() < kQueueLimit || channel->stop.load(); });
                 channel->steps.push_back(std::move(step));
             };
             ReadCatalogFolder(folder, options, progress, sink, &channel->stop);
@@ -102,7 +109,7 @@ private:
 
 CCatalogCommand::CCatalogCommand(CCorvaneFrame& frame) : frame_(frame), timer_(new QTimer(this))
 {
-    timer_->setInterval(10);
+    timer_->setInterval(kMillisecondsBetweenTurns);
     connect(timer_, &QTimer::timeout, this, &CCatalogCommand::Tick);
 }
 
@@ -184,6 +191,8 @@ bool CCatalogCommand::StartScan(BookGroup* group, const std::string& folder, con
     ShowStopButton(true);
     thread_->Start();
     timer_->start();
+    emit frame_.StateChanged(); // the command is disabled while the scan runs
+    frame_.CommandsUpdated();
     return true;
 }
 
@@ -221,7 +230,7 @@ bool CCatalogCommand::Drain(bool all)
         std::deque<CatalogStep> taken;
         {
             std::lock_guard<std::mutex> lock(channel_->mutex);
-            const size_t n = std::min<size_t>(channel_->steps.size(), 50);
+            const size_t n = std::min<size_t>(channel_->steps.size(), kStepsPerTake);
             for (size_t i = 0; i < n; ++i) {
                 taken.push_back(std::move(channel_->steps.front()));
                 channel_->steps.pop_front();
@@ -283,6 +292,8 @@ void CCatalogCommand::Done()
             frame_.Contents()->ShowGroup(group_, CContentsView::kFirstRow);
     }
     group_ = nullptr;
+    emit frame_.StateChanged();
+    frame_.CommandsUpdated();
     frame_.Context().ShowStatus(QString());
     frame_.Context().ShowProgress(0);
     if (lost)

@@ -144,7 +144,9 @@ void CReadCatalogWizard::SetValues(const std::string& folder, const std::string&
 {
     folderPage_->FolderField()->setText(PathToQ(folder));
     typesPage_->ExtensionsField()->setText(ToQ(extensions));
+    typesPage_->ExtensionsField()->setCursorPosition(0);
     typesPage_->DescriptionsField()->setText(ToQ(descriptions));
+    typesPage_->DescriptionsField()->setCursorPosition(0);
     typesPage_->DescriptionsBox()->setChecked(addDescriptions);
 }
 

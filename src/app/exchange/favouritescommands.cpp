@@ -80,8 +80,7 @@ void ExportFavourites(CCorvaneFrame& frame)
 {
     if (!Favourites(frame))
         return;
-    if (ShowMessage(Cp("Экспортировать группу \"Избранное\" активной книги?"), MsgButtons::OkCancel,
-                    MsgIcon::Question)
+    if (ShowMessage(Cp("Экспортировать группу \"Избранное\" активной книги?"), MsgButtons::OkCancel, MsgIcon::Question)
         != MsgResult::Ok)
         return;
     std::string folder = FavouritesStartFolder();

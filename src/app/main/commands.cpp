@@ -329,7 +329,7 @@ const std::vector<MenuItem>& MenuWithBook()
                              kSep, C(ID_GOTO_NOTES), C(ID_GOTO_FAVOURITES), C(ID_GOTO_ARCHIVE), C(ID_GOTO_FAMILY)}),
                         kSep, C(ID_FILE_CATALOGUE), C(ID_EXPORT_GROUP), C(ID_FILTER_EXPORT_HTML),
                         Sub("&Избранное", {C(ID_FAVOURITES_IMPORT), C(ID_BOOKMARKS_IMPORT), C(ID_FAVOURITES_EXPORT),
-                                          C(ID_BOOKMARKS_EXPORT)}),
+                                           C(ID_BOOKMARKS_EXPORT)}),
                         Sub("&CSV", {C(ID_CSV_EXPORT), C(ID_CSV_IMPORT)}), kSep, C(ID_GROUP_PROPERTIES)}),
         Sub("&Записи",
             {C(ID_RECORDS), kSep, C(ID_ADD_PERSON), C(ID_ADD_COMPANY), C(ID_ADD_NOTE), C(ID_ADD_LINK), kSep,

@@ -86,176 +86,273 @@ bool ReadDescription(const platform::OpenFolder& dir, const std::string& name, s
 
 using Entry = platform::FolderEntry;
 
-// One folder being scanned: its open descriptor, its entries, the next one
-// to look at, and what it adds to its group.
+// One folder being read: its open descriptor, its entries, the next one to
+// look at, and the files picked so far.
 struct Folder {
     platform::OpenFolder dir;
-    std::string path;
-    BookGroup* group = nullptr;
     std::vector<Entry> entries;
     size_t next = 0;
-    SystemTime now;
-    std::unordered_map<std::string, BookGroup*> children;
-    bool childrenKnown = false;
-    std::unordered_set<std::string> headings; // live records, any kind
-    std::unordered_set<std::string> notes; // live notes
-    bool headingsKnown = false;
-    std::vector<BookRecord> added;
+    std::vector<CatalogFile> files;
 };
 
-class Scanner {
+class Reader {
 public:
-    Scanner(CCorvaneDoc& doc, const CatalogOptions& options, const CatalogProgress& progress, CatalogResult& result)
-        : doc_(doc), extensions_(UpperCase(NormaliseExtensionList(options.extensions))),
+    Reader(const CatalogOptions& options, const CatalogProgress& progress, const CatalogSink& sink,
+           const std::atomic<bool>* stop, CatalogReadResult& result)
+        : extensions_(UpperCase(NormaliseExtensionList(options.extensions))),
           descriptions_(UpperCase(options.descriptions)), addDescriptions_(options.addDescriptions),
-          progress_(progress), result_(result)
+          progress_(progress), sink_(sink), stop_(stop), result_(result)
     {
     }
 
-    // Scans the open folder (not open when it could not be opened) and
+    // Reads the open folder (not open when it could not be opened) and
     // every folder below it, depth first, without recursion: each open
-    // folder is a frame on a list. A folder's records are appended to its
-    // group when the folder is finished.
-    void Scan(platform::OpenFolder dir, const std::string& path, BookGroup* group)
+    // folder is a frame on a list.
+    void Read(platform::OpenFolder dir, const std::string& path)
     {
         std::vector<std::unique_ptr<Folder>> open;
-        Begin(open, std::move(dir), path, group);
+        Begin(open, std::string(), std::move(dir), path);
+        std::vector<std::string> paths {path};
         while (!open.empty()) {
             Folder& f = *open.back();
+            if (!stopped_ && stop_ && stop_->load(std::memory_order_relaxed))
+                stopped_ = result_.stopped = true;
             if (stopped_ || f.next == f.entries.size()) {
-                Finish(f);
+                f.dir.Close();
+                Leave(std::move(f.files));
                 open.pop_back();
-                if (!open.empty())
-                    open.back()->now = NowLocal();
+                paths.pop_back();
                 continue;
             }
             const Entry& entry = f.entries[f.next++];
             const std::string text = BookText(entry.name);
-            const std::string key = UpperCase(text);
             if (entry.directory) {
-                BookGroup* child = ChildGroup(f, text, key);
                 platform::OpenFolder childDir = f.dir.OpenChild(entry.name);
-                const std::string childPath = f.path + "/" + entry.name;
-                Begin(open, std::move(childDir), childPath, child);
+                std::string childPath = paths.back() + "/" + entry.name;
+                if (Begin(open, text, std::move(childDir), childPath))
+                    paths.push_back(std::move(childPath));
                 continue;
             }
-            AddFile(f, entry, text, key);
+            AddFile(f, entry, text);
         }
     }
 
 private:
-    // Starts a folder: counts it, asks the progress callback, lists it.
-    void Begin(std::vector<std::unique_ptr<Folder>>& open, platform::OpenFolder dir, const std::string& path,
-               BookGroup* group)
+    // Enters a folder: counts it, asks the progress callback, lists it.
+    // True when it was put on the list of open folders; otherwise it has
+    // been left already.
+    bool Begin(std::vector<std::unique_ptr<Folder>>& open, const std::string& name, platform::OpenFolder dir,
+               const std::string& path)
     {
+        sink_(CatalogStep {CatalogStep::Kind::Enter, name, {}});
         ++result_.folders;
-        if (progress_ && !progress_(static_cast<int>(result_.folders), path)) {
+        if (progress_ && !progress_(static_cast<int>(result_.folders), path))
             stopped_ = result_.stopped = true;
-            return;
-        }
-        if (!dir.IsOpen())
-            return;
         auto f = std::make_unique<Folder>();
-        if (!dir.List(f->entries))
-            return;
+        if (stopped_ || !dir.IsOpen() || !dir.List(f->entries)) {
+            Leave({});
+            return false;
+        }
         f->dir = std::move(dir);
-        f->path = path;
-        f->group = group;
-        f->now = NowLocal();
         open.push_back(std::move(f));
+        return true;
     }
 
-    void Finish(Folder& f)
+    void Leave(std::vector<CatalogFile> files) { sink_(CatalogStep {CatalogStep::Kind::Leave, {}, std::move(files)}); }
+
+    void AddFile(Folder& f, const Entry& entry, const std::string& text)
     {
-        f.dir.Close();
-        if (f.added.empty())
+        const std::string key = UpperCase(text);
+        CatalogFile file;
+        file.listed = extensions_.find(";" + FileExtension(key) + ";") != std::string::npos;
+        if (addDescriptions_ && descriptions_.find(key) != std::string::npos)
+            file.described = ReadDescription(f.dir, entry.name, file.description);
+        if (!file.listed && !file.described)
             return;
-        BookGroup* group = f.group;
-        doc_.ChangeRecords(group, [&] {
-            group->records.reserve(group->records.size() + f.added.size());
-            for (auto& r : f.added)
-                group->records.push_back(std::move(r));
-        });
+        file.name = text;
+        f.files.push_back(std::move(file));
     }
 
-    // The group of a subfolder: a child of the same name (case ignored), or
-    // a new one. Past the deepest level a book holds, the folder's own group
-    // takes what lies below it.
-    BookGroup* ChildGroup(Folder& f, const std::string& text, const std::string& key)
-    {
-        if (!f.childrenKnown) {
-            for (const auto& c : f.group->children)
-                f.children.emplace(UpperCase(c->name), c.get());
-            f.childrenKnown = true;
-        }
-        BookGroup*& child = f.children[key];
-        if (child)
-            return child;
-        if (!f.group->CanHoldBelow()) {
-            ++result_.foldersMerged;
-            f.children.erase(key);
-            return f.group;
-        }
-        auto g = std::make_unique<BookGroup>();
-        g->name = text;
-        g->type = GroupType::Ordinary;
-        g->created = f.now;
-        g->id = doc_.NextId();
-        child = doc_.InsertGroup(f.group, std::move(g));
-        ++result_.groupsAdded;
-        return child;
-    }
-
-    void AddFile(Folder& f, const Entry& entry, const std::string& text, const std::string& key)
-    {
-        const bool listed = extensions_.find(";" + FileExtension(key) + ";") != std::string::npos;
-        const bool description = addDescriptions_ && descriptions_.find(key) != std::string::npos;
-        if (!listed && !description)
-            return;
-        if (!f.headingsKnown) {
-            for (const auto& r : f.group->records) {
-                if (!r.IsLive())
-                    continue;
-                f.headings.insert(UpperCase(r.heading));
-                if (r.kind == RecordKind::Note)
-                    f.notes.insert(UpperCase(r.heading));
-            }
-            f.headingsKnown = true;
-        }
-        if (listed && f.headings.insert(key).second) {
-            BookRecord r;
-            r.kind = RecordKind::Link;
-            r.heading = text;
-            r.created = r.modified = f.now;
-            r.id = doc_.NextId();
-            f.added.push_back(std::move(r));
-            ++result_.filesAdded;
-        }
-        std::string info;
-        if (description && !f.notes.count(key) && ReadDescription(f.dir, entry.name, info)) {
-            f.notes.insert(key);
-            f.headings.insert(key);
-            BookRecord r;
-            r.kind = RecordKind::Note;
-            r.heading = text;
-            r.info = std::move(info);
-            r.created = r.modified = f.now;
-            r.id = doc_.NextId();
-            f.added.push_back(std::move(r));
-            ++result_.notesAdded;
-        }
-    }
-
-    CCorvaneDoc& doc_;
     const std::string extensions_;
     const std::string descriptions_;
     const bool addDescriptions_;
     const CatalogProgress& progress_;
-    CatalogResult& result_;
+    const CatalogSink& sink_;
+    const std::atomic<bool>* stop_;
+    CatalogReadResult& result_;
     bool stopped_ = false;
 };
 
 } // namespace
+
+// ---- merger ------------------------------------------------------------------------
+
+CatalogMerger::CatalogMerger(CCorvaneDoc& doc, BookGroup* group) : doc_(doc), top_(group)
+{
+    doc_.AddObserver(this);
+}
+
+CatalogMerger::~CatalogMerger()
+{
+    doc_.RemoveObserver(this);
+}
+
+CatalogMerger::Known& CatalogMerger::KnownOf(BookGroup* group)
+{
+    return known_[group];
+}
+
+bool CatalogMerger::Apply(CatalogStep&& step)
+{
+    if (lost_)
+        return false;
+    applying_ = true;
+    if (step.kind == CatalogStep::Kind::Enter)
+        Enter(step.name);
+    else
+        Leave(step.files);
+    applying_ = false;
+    return true;
+}
+
+void CatalogMerger::Enter(const std::string& name)
+{
+    if (open_.empty()) {
+        open_.push_back({top_});
+        return;
+    }
+    BookGroup* parent = open_.back().group;
+    Known& known = KnownOf(parent);
+    if (!known.childrenKnown) {
+        for (const auto& c : parent->children)
+            known.children.emplace(UpperCase(c->name), c.get()); // the first of equal names wins
+        known.childrenKnown = true;
+    }
+    const std::string key = UpperCase(name);
+    if (const auto it = known.children.find(key); it != known.children.end()) {
+        open_.push_back({it->second});
+        return;
+    }
+    // Past the deepest level a book holds, the parent takes what lies below.
+    if (!parent->CanHoldBelow()) {
+        ++counts_.foldersMerged;
+        open_.push_back({parent});
+        return;
+    }
+    auto g = std::make_unique<BookGroup>();
+    g->name = name;
+    g->type = GroupType::Ordinary;
+    g->created = NowLocal();
+    g->id = doc_.NextId();
+    BookGroup* child = doc_.InsertGroup(parent, std::move(g));
+    if (!child) { // cannot happen below the deepest level; keep the files anyway
+        open_.push_back({parent});
+        return;
+    }
+    ++counts_.groupsAdded;
+    known.children.emplace(key, child);
+    open_.push_back({child});
+    doc_.SetModified(true);
+}
+
+void CatalogMerger::Leave(std::vector<CatalogFile>& files)
+{
+    if (open_.empty())
+        return;
+    BookGroup* group = open_.back().group;
+    open_.pop_back();
+    if (files.empty())
+        return;
+    Known& known = KnownOf(group);
+    if (!known.headingsKnown) {
+        for (const auto& r : group->records) {
+            if (!r.IsLive())
+                continue;
+            known.headings.insert(UpperCase(r.heading));
+            if (r.kind == RecordKind::Note)
+                known.notes.insert(UpperCase(r.heading));
+        }
+        known.headingsKnown = true;
+    }
+    const SystemTime now = NowLocal();
+    std::vector<BookRecord> added;
+    for (CatalogFile& file : files) {
+        const std::string key = UpperCase(file.name);
+        if (file.listed && known.headings.insert(key).second) {
+            BookRecord r;
+            r.kind = RecordKind::Link;
+            r.heading = file.name;
+            r.created = r.modified = now;
+            r.id = doc_.NextId();
+            added.push_back(std::move(r));
+            ++counts_.filesAdded;
+        }
+        if (file.described && known.notes.insert(key).second) {
+            known.headings.insert(key);
+            BookRecord r;
+            r.kind = RecordKind::Note;
+            r.heading = file.name;
+            r.info = std::move(file.description);
+            r.created = r.modified = now;
+            r.id = doc_.NextId();
+            added.push_back(std::move(r));
+            ++counts_.notesAdded;
+        }
+    }
+    if (added.empty())
+        return;
+    doc_.ChangeRecords(group, [&] {
+        group->records.reserve(group->records.size() + added.size());
+        for (auto& r : added)
+            group->records.push_back(std::move(r));
+    });
+    doc_.SetModified(true);
+}
+
+void CatalogMerger::GroupsAboutToBeRemoved(BookGroup* parent, int first, int last)
+{
+    if (applying_)
+        return;
+    for (int i = first; i <= last && i < static_cast<int>(parent->children.size()); ++i) {
+        const BookGroup* removed = parent->children[static_cast<size_t>(i)].get();
+        if (top_->IsDescendantOf(removed))
+            lost_ = true;
+        for (const Level& level : open_)
+            if (level.group->IsDescendantOf(removed))
+                lost_ = true;
+    }
+    // What was known of children may name the groups that go.
+    known_.clear();
+}
+
+void CatalogMerger::GroupsInserted(BookGroup* parent, int, int)
+{
+    if (!applying_)
+        known_.erase(parent);
+}
+
+void CatalogMerger::GroupChanged(BookGroup* group)
+{
+    if (!applying_ && group->parent)
+        known_.erase(group->parent);
+}
+
+void CatalogMerger::RecordsAboutToChange(BookGroup* group)
+{
+    if (applying_)
+        return;
+    if (const auto it = known_.find(group); it != known_.end()) {
+        it->second.headings.clear();
+        it->second.notes.clear();
+        it->second.headingsKnown = false;
+    }
+}
+
+void CatalogMerger::TreeAboutToBeReset()
+{
+    lost_ = true;
+    known_.clear();
+}
 
 std::string NormaliseExtensionList(const std::string& list)
 {
@@ -303,6 +400,28 @@ int CatalogProgressPosition(int folderCount)
     return (folderCount % 100) / 10;
 }
 
+std::string CatalogNote(const CatalogResult& result)
+{
+    if (result.foldersMerged == 0)
+        return {};
+    return Format(Cp("Папки, вложенные глубже %d уровней, не стали группами: их файлы добавлены в "),
+                  static_cast<long long>(kMaxGroupDepth))
+           + Format(Cp("самую глубокую допустимую группу (папок: %d)."), static_cast<long long>(result.foldersMerged));
+}
+
+CatalogReadResult ReadCatalogFolder(const std::string& folder, const CatalogOptions& options,
+                                    const CatalogProgress& progress, const CatalogSink& sink,
+                                    const std::atomic<bool>* stop)
+{
+    CatalogReadResult result;
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    Reader reader(options, progress, sink, stop, result);
+    reader.Read(platform::OpenFolder::Open(path), path);
+    return result;
+}
+
 CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& folder, const CatalogOptions& options,
                          const CatalogProgress& progress)
 {
@@ -315,18 +434,17 @@ CatalogResult ScanFolder(CCorvaneDoc& doc, BookGroup* group, const std::string& 
         result.Set(CatalogStatus::NoFolder, Format(Str(IDS_CATALOG_NOT_FOUND), BookText(folder)));
         return result;
     }
-    std::string path = folder;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    Scanner scanner(doc, options, progress, result);
-    scanner.Scan(platform::OpenFolder::Open(path), path, group);
-    if (result.groupsAdded || result.filesAdded || result.notesAdded)
-        doc.SetModified(true);
-    if (result.foldersMerged > 0)
-        result.message() =
-            Format(Cp("Папки, вложенные глубже %d уровней, не стали группами: их файлы добавлены в "),
-                   static_cast<long long>(kMaxGroupDepth))
-            + Format(Cp("самую глубокую допустимую группу (папок: %d)."), static_cast<long long>(result.foldersMerged));
+    CatalogMerger merger(doc, group);
+    const CatalogReadResult read =
+        ReadCatalogFolder(folder, options, progress, [&](CatalogStep&& step) { merger.Apply(std::move(step)); });
+    const CatalogResult& counts = merger.Counts();
+    result.folders = read.folders;
+    result.stopped = read.stopped;
+    result.groupsAdded = counts.groupsAdded;
+    result.filesAdded = counts.filesAdded;
+    result.notesAdded = counts.notesAdded;
+    result.foldersMerged = counts.foldersMerged;
+    result.message() = CatalogNote(result);
     return result;
 }
 

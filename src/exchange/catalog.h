@@ -6,9 +6,13 @@
 #include "base/outcome.h"
 #include "book/document.h"
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace corvane {
 
@@ -63,6 +67,104 @@ std::string CutDescription(const std::string& text);
 // the progress pane's position (0-10) for a folder count.
 std::string CatalogStatusText(const std::string& folder);
 int CatalogProgressPosition(int folderCount);
+
+// ---- reading a folder tree apart from the book ------------------------------
+//
+// The scan has two halves: reading the disk, which may run on a worker
+// thread and never touches a document, and adding what was read to a group,
+// which runs where the document lives. What is read travels as steps, in
+// the order of a depth-first walk: a folder is entered (its name as a book
+// text; the top folder with an empty one), and when it is left, its files
+// worth recording go with it.
+
+// A file the options pick: on the extension list, or a description file
+// whose text was read, or both.
+struct CatalogFile {
+    std::string name; // as a book text (Windows-1251)
+    bool listed = false; // on the extension list: a file record
+    bool described = false; // a description file that could be read: a note
+    std::string description; // the note's text, already cut
+};
+
+struct CatalogStep {
+    enum class Kind { Enter, Leave };
+    Kind kind = Kind::Enter;
+    std::string name; // Enter: the folder's name as a book text
+    std::vector<CatalogFile> files; // Leave: the folder's picked files
+};
+using CatalogSink = std::function<void(CatalogStep&& step)>;
+
+struct CatalogReadResult {
+    size_t folders = 0; // folders begun
+    bool stopped = false; // the progress callback or the stop flag ended it
+};
+
+// Walks `folder` (an existing folder on the disk) as ScanFolder does and
+// hands each step to `sink`. Every Enter is matched by its Leave, also when
+// the walk stops: the folders still open are then left with what they had
+// so far. `stop`, when given, is looked at before each entry of a folder, so
+// a large folder need not be read to its end once it is set.
+CatalogReadResult ReadCatalogFolder(const std::string& folder, const CatalogOptions& options,
+                                    const CatalogProgress& progress, const CatalogSink& sink,
+                                    const std::atomic<bool>* stop = nullptr);
+
+// Adds the steps of a read to a group of a document: child groups of the
+// same name (case ignored) are reused, a file already recorded in its group
+// (by name, case ignored) is not added again, and folders nested deeper
+// than a book holds go into the deepest group allowed. A folder's records
+// are appended in one change when it is left.
+//
+// The document may change between two steps (the user goes on working while
+// a worker reads): the merger watches it, forgets what it knew of groups
+// that changed, and gives up (Lost) when a group it is filling, or the
+// tree, is removed. It must not outlive the document.
+class CatalogMerger : private DocumentObserver {
+public:
+    CatalogMerger(CCorvaneDoc& doc, BookGroup* group);
+    ~CatalogMerger() override;
+    CatalogMerger(const CatalogMerger&) = delete;
+    CatalogMerger& operator=(const CatalogMerger&) = delete;
+
+    // False, adding nothing, once the merger is lost.
+    bool Apply(CatalogStep&& step);
+    bool Lost() const { return lost_; }
+    // Whether every folder entered has been left.
+    bool Balanced() const { return open_.empty(); }
+    // The counts so far (groupsAdded, filesAdded, notesAdded, foldersMerged).
+    const CatalogResult& Counts() const { return counts_; }
+
+private:
+    struct Level {
+        BookGroup* group;
+    };
+    struct Known {
+        std::unordered_map<std::string, BookGroup*> children; // by upper-cased name
+        bool childrenKnown = false;
+        std::unordered_set<std::string> headings; // live records, any kind, upper-cased
+        std::unordered_set<std::string> notes; // live notes
+        bool headingsKnown = false;
+    };
+    Known& KnownOf(BookGroup* group);
+    void Enter(const std::string& name);
+    void Leave(std::vector<CatalogFile>& files);
+
+    void GroupsAboutToBeRemoved(BookGroup* parent, int first, int last) override;
+    void GroupsInserted(BookGroup* parent, int first, int last) override;
+    void GroupChanged(BookGroup* group) override;
+    void RecordsAboutToChange(BookGroup* group) override;
+    void TreeAboutToBeReset() override;
+
+    CCorvaneDoc& doc_;
+    BookGroup* top_;
+    std::vector<Level> open_;
+    std::unordered_map<const BookGroup*, Known> known_;
+    CatalogResult counts_;
+    bool applying_ = false;
+    bool lost_ = false;
+};
+
+// The note about folders merged into the deepest group (empty when none).
+std::string CatalogNote(const CatalogResult& result);
 
 // Reads `folder` (a path on the disk) into `group`, depth first: child
 // groups with the same name (without regard to case) are reused, a file

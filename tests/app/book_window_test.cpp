@@ -1059,9 +1059,9 @@ TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
                 return b;
         return nullptr;
     };
-    // The group "Люди": the commands whose windows are not there yet are
-    // disabled, and so are their links.
-    const std::set<std::string> disabled {"Создать каталог"};
+    // The group "Люди": every link's command is live there, and each link
+    // follows its command.
+    const std::set<std::string> disabled;
     const auto& tasks = panel->Groups()[0].links;
     ASSERT_EQ(tasks.size(), 10u);
     for (size_t i = 0; i < tasks.size(); ++i) {
@@ -1077,7 +1077,8 @@ TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
     // A disabled link cannot be clicked; an enabled one can.
     int clicked = 0;
     QObject::connect(panel, &controls::CTaskPanel::linkClicked, panel, [&clicked](int) { ++clicked; });
-    EXPECT_FALSE(panel->Click(0, 4)); // "Создать каталог"
+    panel->UpdateEnabled([](int command) { return command != ID_FILE_PRINT; });
+    EXPECT_FALSE(panel->Click(0, 3)); // "Печать"
     EXPECT_EQ(clicked, 0);
     EXPECT_TRUE(panel->Click(0, 2)); // "Экспорт в файл"
     EXPECT_EQ(clicked, 1);

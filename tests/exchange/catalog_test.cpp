@@ -482,3 +482,183 @@ TEST(Catalog, FoldersDeeperThanABookHoldsGoIntoTheDeepestGroup)
 
 } // namespace
 } // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The steps of a read, kept to be added later.
+std::vector<CatalogStep> ReadSteps(const std::string& folder, const CatalogOptions& options,
+                                   const std::atomic<bool>* stop = nullptr, const CatalogSink& also = {})
+{
+    std::vector<CatalogStep> steps;
+    ReadCatalogFolder(
+        folder, options, {},
+        [&](CatalogStep&& step) {
+            steps.push_back(step);
+            if (also)
+                also(std::move(step));
+        },
+        stop);
+    return steps;
+}
+
+// Whether every Enter has its Leave, in nesting order.
+bool Balanced(const std::vector<CatalogStep>& steps)
+{
+    int open = 0;
+    for (const auto& s : steps) {
+        open += s.kind == CatalogStep::Kind::Enter ? 1 : -1;
+        if (open < 0)
+            return false;
+    }
+    return open == 0;
+}
+
+// Every group below `top` as "path: records", for comparing two books.
+std::vector<std::string> Dump(const BookGroup* top, const std::string& path = "")
+{
+    std::vector<std::string> out;
+    std::string line = path + ":";
+    for (const auto& r : Records(top))
+        line += " " + r;
+    out.push_back(line);
+    for (const auto& c : top->children)
+        for (auto& l : Dump(c.get(), path + "/" + Cp1251ToUtf8(c->name)))
+            out.push_back(std::move(l));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(CatalogTree, ReadingApartFromTheBookAddsWhatAScanAdds)
+{
+    options.addDescriptions = true;
+    // The read alone touches no book; its steps open and close every folder
+    // met, the top one first with an empty name.
+    const std::vector<CatalogStep> steps = ReadSteps(root.string(), options);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_TRUE(Balanced(steps));
+    EXPECT_EQ(steps.front().kind, CatalogStep::Kind::Enter);
+    EXPECT_EQ(steps.front().name, "");
+    EXPECT_EQ(std::count_if(steps.begin(), steps.end(),
+                            [](const CatalogStep& s) { return s.kind == CatalogStep::Kind::Enter; }),
+              6);
+    EXPECT_TRUE(target->children.empty());
+
+    CatalogMerger merger(doc, target);
+    for (CatalogStep step : steps)
+        EXPECT_TRUE(merger.Apply(std::move(step)));
+    EXPECT_TRUE(merger.Balanced());
+    EXPECT_FALSE(merger.Lost());
+    EXPECT_TRUE(doc.IsModified());
+
+    CCorvaneDoc other;
+    BookGroup* otherTarget = test::AddGroup(other, nullptr, "Диск");
+    const CatalogResult scanned = ScanFolder(other, otherTarget, root.string(), options);
+    EXPECT_EQ(Dump(target), Dump(otherTarget));
+    EXPECT_EQ(merger.Counts().groupsAdded, scanned.groupsAdded);
+    EXPECT_EQ(merger.Counts().filesAdded, scanned.filesAdded);
+    EXPECT_EQ(merger.Counts().notesAdded, scanned.notesAdded);
+}
+
+TEST(CatalogStop, AStopInsideALargeFolderClosesEveryOpenFolderAndTheBookLoads)
+{
+    // Three levels, the deepest folder large: the flag is set while it is
+    // being read.
+    TempDir dir;
+    const fs::path root = dir.path() / "disk";
+    fs::create_directories(root / "a" / "b");
+    for (int i = 0; i < 500; ++i)
+        WriteFile((root / "a" / "b" / ("f" + std::to_string(i) + ".txt")).string(), "x");
+    WriteFile((root / "top.txt").string(), "x");
+    CatalogOptions options;
+    options.extensions = "txt";
+
+    std::atomic<bool> stop {false};
+    int entered = 0;
+    const std::vector<CatalogStep> steps = ReadSteps(root.string(), options, &stop, [&](CatalogStep&& step) {
+        if (step.kind == CatalogStep::Kind::Enter && ++entered == 3)
+            stop = true; // entering "b", before its first entry
+    });
+    EXPECT_TRUE(Balanced(steps));
+    // Nothing of "b" was read; "top.txt" comes after "a" or before it,
+    // whichever the disk lists first.
+    size_t files = 0;
+    for (const auto& s : steps)
+        files += s.files.size();
+    EXPECT_LE(files, 1u);
+
+    CCorvaneDoc doc;
+    BookGroup* target = test::AddGroup(doc, nullptr, "Диск");
+    CatalogMerger merger(doc, target);
+    for (CatalogStep step : steps)
+        merger.Apply(std::move(step));
+    EXPECT_TRUE(merger.Balanced());
+    ASSERT_NE(Child(target, "a"), nullptr);
+    ASSERT_NE(Child(Child(target, "a"), "b"), nullptr);
+    EXPECT_TRUE(Child(Child(target, "a"), "b")->records.empty());
+    CCorvaneDoc loaded;
+    EXPECT_TRUE(LoadBookFromMemory(SerializeBook(doc), loaded).ok());
+}
+
+// The book changes between two steps, as when the user goes on working
+// while a worker reads: removing a group being filled, or one above it,
+// loses the merger, which then adds nothing more; other changes are seen.
+TEST_F(CatalogTree, MergerFollowsTheBookChangingBetweenSteps)
+{
+    const std::vector<CatalogStep> steps = ReadSteps(root.string(), options);
+    // Index of the step that enters "Deeper" (inside "Sub").
+    size_t deeper = 0;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].kind == CatalogStep::Kind::Enter && steps[i].name == "Deeper")
+            deeper = i;
+    ASSERT_GT(deeper, 0u);
+
+    struct Case {
+        const char* what;
+        bool removeSub; // a group still being filled
+        bool lost;
+    };
+    for (const Case& c :
+         {Case {"remove Sub while it is filled", true, true}, Case {"remove an unrelated group", false, false}}) {
+        SCOPED_TRACE(c.what);
+        CCorvaneDoc book;
+        BookGroup* top = test::AddGroup(book, nullptr, "Диск");
+        BookGroup* other = test::AddGroup(book, nullptr, "Другая");
+        CatalogMerger merger(book, top);
+        for (size_t i = 0; i <= deeper; ++i)
+            ASSERT_TRUE(merger.Apply(CatalogStep(steps[i])));
+        BookGroup* sub = Child(top, "Sub");
+        ASSERT_NE(sub, nullptr);
+        book.RemoveGroup(c.removeSub ? sub : other);
+        bool applied = true;
+        for (size_t i = deeper + 1; i < steps.size(); ++i)
+            applied = merger.Apply(CatalogStep(steps[i])) && applied;
+        EXPECT_EQ(merger.Lost(), c.lost);
+        EXPECT_EQ(applied, !c.lost);
+        EXPECT_EQ(Child(top, "Sub") != nullptr, !c.removeSub);
+        CCorvaneDoc loaded;
+        EXPECT_TRUE(LoadBookFromMemory(SerializeBook(book), loaded).ok());
+    }
+
+    // A group the user adds meanwhile, under the name of a folder still to
+    // come, is the one that folder fills: the merger knew the top group's
+    // children from the first folder entered, and learns of the new one.
+    CCorvaneDoc book;
+    BookGroup* top = test::AddGroup(book, nullptr, "Диск");
+    CatalogMerger merger(book, top);
+    ASSERT_TRUE(merger.Apply(CatalogStep(steps[0])));
+    ASSERT_EQ(steps[1].kind, CatalogStep::Kind::Enter);
+    ASSERT_TRUE(merger.Apply(CatalogStep(steps[1])));
+    const std::string later = Cp1251ToUtf8(steps[1].name) == "empty" ? "locked" : "empty";
+    BookGroup* early = test::AddGroup(book, top, later);
+    for (size_t i = 2; i < steps.size(); ++i)
+        ASSERT_TRUE(merger.Apply(CatalogStep(steps[i])));
+    EXPECT_TRUE(merger.Balanced());
+    EXPECT_EQ(
+        std::count_if(top->children.begin(), top->children.end(), [&](const auto& g) { return g->name == Cp(later); }),
+        1);
+    EXPECT_EQ(Child(top, later), early);
+}
+
+} // namespace
+} // namespace corvane

@@ -15,6 +15,8 @@
 #include "app/calendar/calendardialog.h"
 #include "app/calendar/todaydialog.h"
 #include "app/records/finddialog.h"
+#include "app/exchange/catalogcommand.h"
+#include "app/exchange/favouritescommands.h"
 #include "book/bookfile.h"
 #include "book/grouptree.h"
 #include "base/strings.h"
@@ -104,6 +106,7 @@ CCorvaneFrame::CCorvaneFrame(BookContext& context, std::unique_ptr<CCorvaneDoc> 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);
 
+    catalog_ = std::make_unique<CCatalogCommand>(*this);
     AddCommands();
     AddRecordCommands();
     contents_->AddCommands(commands_);
@@ -128,6 +131,7 @@ CCorvaneFrame::CCorvaneFrame(BookContext& context, std::unique_ptr<CCorvaneDoc> 
 
 CCorvaneFrame::~CCorvaneFrame()
 {
+    catalog_.reset(); // a scan still running stops before the book goes
     doc_->RemoveObserver(this);
     // The group clipboard must not point into a closed book.
     ForgetDocument(context_.groupClipboard, *doc_);
@@ -335,6 +339,7 @@ void CCorvaneFrame::SettingsChanged()
 
 bool CCorvaneFrame::QueryClose()
 {
+    catalog_->Finish(); // the book as the scan leaves it is what may be saved
     if (!doc_->IsModified())
         return true;
     if (!HasFile(*doc_) || context_.settings.askToSave) {
@@ -440,7 +445,7 @@ PropertiesTarget CCorvaneFrame::PropertiesRoute() const
 bool CCorvaneFrame::CancelEditing()
 {
     if (!tree_->IsEditingLabel())
-        return false;
+        return catalog_->Stop();
     // Closing the editor without committing discards the text.
     QMetaObject::invokeMethod(tree_, "closeEditor", Qt::DirectConnection,
                               Q_ARG(QWidget*, qobject_cast<QWidget*>(QApplication::focusWidget())),
@@ -556,6 +561,8 @@ void CCorvaneFrame::AddCommands()
     c.Add(ID_PROTECT, [this] { Protect(); });
     c.Add(ID_EXPORT_GROUP, [this] { ExportGroupToFile(); });
     AddGroupExportCommands(c, *this);
+    AddFavouritesCommands(*this, c);
+    catalog_->AddCommand(c);
     c.Add(
         ID_VIEW_NAV_PANE,
         [this] {

@@ -16,6 +16,7 @@ class QSplitter;
 
 namespace corvane::app {
 
+class CCatalogCommand;
 class CCorvaneView;
 class CContentsView;
 class CNavigateView;
@@ -47,6 +48,7 @@ public:
     CCorvaneView* Tree() const { return tree_; }
     CContentsView* Contents() const { return contents_; }
     CNavigateView* Navigation() const { return nav_; }
+    CCatalogCommand& Catalog() const { return *catalog_; }
     QSplitter* Splitter() const { return splitter_; }
     bool NavigationShown() const;
 
@@ -112,6 +114,7 @@ private:
     CContentsView* contents_ = nullptr;
     BookGroup* navGroup_ = nullptr;
     CFindDialog* find_ = nullptr;
+    std::unique_ptr<CCatalogCommand> catalog_; // the file catalogue command and its scan
 };
 
 } // namespace corvane::app

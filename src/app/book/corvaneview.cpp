@@ -479,10 +479,10 @@ std::vector<int> CCorvaneView::MenuCommands(int menuId)
         return {ID_RENAME_GROUP, ID_DELETE_GROUP,       kSeparator, ID_GROUP_COPY,      ID_ADD_SHORTCUT, kSeparator,
                 ID_EXPORT_GROUP, ID_FILTER_EXPORT_HTML, kSeparator, ID_GROUP_PROPERTIES};
     case 147:
-        return {ID_RENAME_GROUP,     ID_ADD_GROUP,         ID_ADD_RTF_GROUP, ID_DELETE_GROUP, kSeparator,
-                ID_GROUP_COPY,       ID_GROUP_PASTE,       ID_ADD_SHORTCUT,  kSeparator,      ID_FAVOURITES_IMPORT,
-                ID_BOOKMARKS_IMPORT, ID_FAVOURITES_EXPORT, kSeparator,       ID_EXPORT_GROUP, ID_SEARCH_IN_GROUP,
-                kSeparator,          ID_GROUP_PROPERTIES};
+        return {ID_RENAME_GROUP,     ID_ADD_GROUP,         ID_ADD_RTF_GROUP,    ID_DELETE_GROUP, kSeparator,
+                ID_GROUP_COPY,       ID_GROUP_PASTE,       ID_ADD_SHORTCUT,     kSeparator,      ID_FAVOURITES_IMPORT,
+                ID_BOOKMARKS_IMPORT, ID_FAVOURITES_EXPORT, ID_BOOKMARKS_EXPORT, kSeparator,      ID_EXPORT_GROUP,
+                ID_SEARCH_IN_GROUP,  kSeparator,           ID_GROUP_PROPERTIES};
     case 268:
         return {ID_ADD_SHORTCUT, ID_EMPTY_TRASH, ID_DELETE_GROUP,    kSeparator,
                 ID_RENAME_GROUP, kSeparator,     ID_GROUP_PROPERTIES};

@@ -152,8 +152,7 @@ bool DoPromptFileName(std::string& path, int titleId, unsigned flags, bool open)
 bool DoPromptFileName(std::string& path, const std::string& title, unsigned flags, bool open)
 {
     FilePromptRequest request {path, title, flags, open};
-    const bool confirmed = Hooks().filePrompt ? Hooks().filePrompt(request) : RunFileDialog(request);
-    if (!confirmed)
+    if (!DoPromptFileName(request))
         return false;
     path = open || (flags & PromptFolder) ? request.path : WithDefaultExtension(request.path);
     return true;
@@ -164,12 +163,26 @@ bool DoPromptFileName(FilePromptRequest& request)
     return Hooks().filePrompt ? Hooks().filePrompt(request) : RunFileDialog(request);
 }
 
-std::string WithDefaultExtension(const std::string& path)
+bool DoPrompt(FilePromptRequest& request)
+{
+    if (!DoPromptFileName(request))
+        return false;
+    if (!request.open && !(request.flags & PromptFolder) && !request.defaultExtension.empty())
+        request.path = WithDefaultExtension(request.path, request.defaultExtension);
+    return true;
+}
+
+bool DoPromptFolder(std::string& path, const std::string& title)
+{
+    return DoPromptFileName(path, title, PromptFolder, true);
+}
+
+std::string WithDefaultExtension(const std::string& path, const std::string& extension)
 {
     const auto slash = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path + ".cvb";
+        return path + "." + extension;
     return path;
 }
 

@@ -56,9 +56,15 @@ bool DoPromptFileName(std::string& path, const std::string& title, unsigned flag
 // The same with the request's own filters and extension; request.path gets
 // the chosen file as the user gave it (no extension added).
 bool DoPromptFileName(FilePromptRequest& request);
+// The same, and a saved file's name without an extension gets the request's
+// default extension.
+bool DoPrompt(FilePromptRequest& request);
+// The folder prompt: `path` holds the folder to start in on entry and the
+// chosen folder when the user confirmed.
+bool DoPromptFolder(std::string& path, const std::string& title);
 
 // Appends the default extension when the name has none.
-std::string WithDefaultExtension(const std::string& path);
+std::string WithDefaultExtension(const std::string& path, const std::string& extension = "cvb");
 
 // The parent for dialogs: the main window when there is one.
 QWidget* DialogParent();

@@ -31,6 +31,7 @@ class CTodayDialog;
 class CControlDialog;
 class CGroupPropSheet;
 class CItemPropDialog;
+class CReadCatalogWizard;
 
 struct TestHooks {
     // Answers a message box.
@@ -53,6 +54,9 @@ struct TestHooks {
     std::function<void(CCalendarDailyDialog&)> dailyDialog;
     // Steps run on the today list in place of its modal run.
     std::function<void(CTodayDialog&)> todayDialog;
+    // Steps run on the file catalogue wizard in place of its modal run; the
+    // wizard's result then tells whether it was finished.
+    std::function<void(CReadCatalogWizard&)> catalogWizard;
     // Takes the attachment in place of the mail program; false, with a
     // reason, as when none could be started.
     std::function<bool(const std::string& path, std::string& error)> mail;

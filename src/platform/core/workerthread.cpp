@@ -2,6 +2,12 @@
 
 #include <chrono>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace corvane::platform {
 
 CWorkerThread::~CWorkerThread()
@@ -41,6 +47,15 @@ void CWorkerThread::Stop(bool wait)
         thread_.join();
     else
         thread_.detach(); // it keeps its own share of the state and its job
+}
+
+void LowerCurrentThreadPriority()
+{
+#if defined(__linux__)
+    // On Linux the nice value belongs to the thread named by its id.
+    const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+    (void)::setpriority(PRIO_PROCESS, tid, 10);
+#endif
 }
 
 } // namespace corvane::platform

@@ -52,4 +52,9 @@ private:
     std::thread thread_;
 };
 
+// Lets the calling thread run only when the processor has nothing more
+// urgent to do (a long background job). Does nothing where the system
+// cannot.
+void LowerCurrentThreadPriority();
+
 } // namespace corvane::platform

@@ -499,7 +499,7 @@ TEST_F(PlannerTest, BirthdayTaskIsAddedToTheBookOfTheWindow)
     CCorvaneDoc& doc = *f->Doc();
 
     // Cancelled: nothing.
-    EXPECT_FALSE(AddBirthdayTask(*context, f, 29, 2));
+    EXPECT_FALSE(AddBirthdayTask(doc, f, 29, 2));
     EXPECT_TRUE(doc.calendar.entries.empty());
     EXPECT_FALSE(doc.IsModified());
 
@@ -511,7 +511,7 @@ TEST_F(PlannerTest, BirthdayTaskIsAddedToTheBookOfTheWindow)
         e.NameField()->setText(Q("День рождения Анны"));
         e.accept();
     });
-    EXPECT_TRUE(AddBirthdayTask(*context, f, 29, 2));
+    EXPECT_TRUE(AddBirthdayTask(doc, f, 29, 2));
     ASSERT_EQ(doc.calendar.entries.size(), 1u);
     const CalendarEntry& e = doc.calendar.entries[0];
     EXPECT_EQ(U(e.name), "День рождения Анны");
@@ -522,11 +522,6 @@ TEST_F(PlannerTest, BirthdayTaskIsAddedToTheBookOfTheWindow)
     EXPECT_EQ(e.recurrence, RecurYearly);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_TRUE(doc.hasCalendar);
-
-    // No book window to add to: nothing, and no editor.
-    QWidget lonely;
-    entrySteps.push_back([&](CCalendarDateTimeDialog&) { ADD_FAILURE() << "no book to add to"; });
-    EXPECT_FALSE(AddBirthdayTask(*context, &lonely, 1, 1));
 }
 
 } // namespace

@@ -376,7 +376,7 @@ TEST_F(RecordsTest, BirthdayFromTheCalendarAndTheOfferToThePlanner)
         pick(d, QDate(1980, 3, 6));
         EXPECT_EQ(d.Field(EditorField::Birthday)->text(), QStringLiteral("06.03.1980")); // Russian order
         EXPECT_TRUE(asked.empty()); // no planner: no question
-        context->addBirthdayTask = [&](QWidget*, int day, int month) {
+        context->addBirthdayTask = [&](QWidget*, CCorvaneDoc&, int day, int month) {
             offered.emplace_back(day, month);
             return true;
         };

@@ -41,7 +41,7 @@ public:
     std::function<bool(const std::string& utf8)> openLink; // empty: the desktop's handler
     // Offers a birthday (day, month) to the planner; true when an entry was
     // added. Empty: the record editor does not offer it.
-    std::function<bool(QWidget* parent, int day, int month)> addBirthdayTask;
+    std::function<bool(QWidget* parent, CCorvaneDoc& doc, int day, int month)> addBirthdayTask;
 
     // Each does nothing when its hook is not set.
     void ShowStatus(const QString& text) const;

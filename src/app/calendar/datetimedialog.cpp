@@ -1,12 +1,9 @@
 #include "app/calendar/datetimedialog.h"
 
 #include "app/book/bookcontext.h"
-#include "app/book/bookwindow.h"
 #include "app/calendar/plannericons.h"
 #include "app/common/messages.h"
 #include "app/common/testhooks.h"
-#include "app/main/corvaneapp.h"
-#include "app/main/mainframe.h"
 #include "base/text.h"
 #include "book/bookcalendar.h"
 #include "platform/gui/qtext.h"
@@ -294,19 +291,6 @@ bool AddBirthdayTask(CCorvaneDoc& doc, QWidget* parent, int day, int month)
         return false;
     AddBookCalendarEntry(doc, EntryFromForm(dialog.Form(), kBirthdayYear));
     return true;
-}
-
-bool AddBirthdayTask(BookContext& /*context*/, QWidget* parent, int day, int month)
-{
-    CBookWindow* window = nullptr;
-    for (QWidget* w = parent; w && !window; w = w->parentWidget())
-        window = qobject_cast<CBookWindow*>(w);
-    if (!window)
-        if (CCorvaneApp* app = CCorvaneApp::Instance(); app && app->MainFrame())
-            window = app->MainFrame()->ActiveBookWindow();
-    if (!window)
-        return false;
-    return AddBirthdayTask(window->Document(), parent, day, month);
 }
 
 } // namespace corvane::app

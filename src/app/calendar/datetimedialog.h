@@ -98,9 +98,7 @@ std::string EditorToStored(const QString& text);
 // The record editor's birthday button: the entry editor preset to the day
 // and month, "День рождения" and "Ежегодно"; on OK the entry (of the year
 // 2004) is added to the book's calendar and the book is marked modified.
-// Returns whether an entry was added. The book is the one of the book
-// window that `parent` belongs to, else the active one.
-bool AddBirthdayTask(BookContext& context, QWidget* parent, int day, int month);
+// Returns whether an entry was added.
 bool AddBirthdayTask(CCorvaneDoc& doc, QWidget* parent, int day, int month);
 
 } // namespace corvane::app

@@ -1,5 +1,6 @@
 #include "app/main/mainframe.h"
 
+#include "app/calendar/datetimedialog.h"
 #include "app/main/commands.h"
 #include "app/main/corvaneapp.h"
 #include "app/common/icons.h"
@@ -93,6 +94,9 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), context_(app.settings)
     context_.statusText = [this](const QString& text) { SetStatusText(text.isEmpty() ? Cp("Готово") : FromQ(text)); };
     context_.progress = [this](int percent) { SetProgress(percent < 0 ? 0 : percent); };
     context_.openLink = [this](const std::string& link) { return OpenLink(link); };
+    context_.addBirthdayTask = [](QWidget* parent, CCorvaneDoc& doc, int day, int month) {
+        return AddBirthdayTask(doc, parent, day, month);
+    };
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStr(IDS_APP_TITLE));
     setWindowIcon(Icon("app"));

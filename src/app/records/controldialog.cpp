@@ -415,7 +415,7 @@ void CControlDialog::OnDatePicked(QDate date)
         return;
     if (ShowMessage(Cp("Добавить задание в планировщик?"), MsgButtons::YesNoCancel, MsgIcon::Question)
         == MsgResult::Yes)
-        context_.addBirthdayTask(this, date.day(), date.month());
+        context_.addBirthdayTask(this, doc_, date.day(), date.month());
 }
 
 bool CControlDialog::eventFilter(QObject* watched, QEvent* event)

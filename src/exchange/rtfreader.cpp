@@ -34,7 +34,7 @@ constexpr char16_t kCp1251[128] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
     0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
     0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
@@ -407,7 +407,7 @@ private:
     {
         pendingSkip_ = 0;
         ignorable_ = false;
-        if (static_cast<int>(stack_.size()) > kMaxGroupDepth) {
+        if (static_cast<int>(stack_.size()) > kMaxRtfDepth) {
             SkipRaw();
             return;
         }
@@ -422,6 +422,8 @@ private:
         ignorable_ = false;
         if (stack_.size() <= 1)
             return; // unbalanced: stay at the outermost level
+        if (stack_.size() == 2 && !cur_.runs.empty())
+            EndParagraph(); // the last paragraph has no \par: it keeps its format
         State& top = Top();
         if (top.ownsField)
             fields_.pop_back();
@@ -691,9 +693,9 @@ private:
         case Kw::Deff: deff_ = param; return;
         case Kw::Uc: s.uc = std::clamp(param, 0, 10); return;
         case Kw::U: {
-            const char16_t ch = static_cast<char16_t>(param < 0 ? param + 65536 : param);
             pendingSkip_ = 0;
-            Char(ch);
+            if (hasParam && param >= -32768 && param <= 65535)
+                Char(static_cast<char16_t>(param < 0 ? param + 65536 : param));
             pendingSkip_ = s.uc;
             return;
         }
@@ -956,6 +958,8 @@ private:
             --pendingSkip_;
             return;
         }
+        if (ch < 0x20 && ch != u'\t')
+            return;
         State& s = Top();
         switch (s.dest) {
         case Dest::Body: CurrentRun().text.push_back(ch); return;

@@ -18,7 +18,7 @@
 namespace corvane::rtf {
 
 // Groups nested deeper than this are skipped as a whole.
-inline constexpr int kMaxGroupDepth = 200;
+inline constexpr int kMaxRtfDepth = 200;
 
 Document ReadRtf(std::string_view rtf);
 

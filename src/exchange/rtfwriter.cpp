@@ -171,7 +171,6 @@ private:
             AppendWord(out_, "\\slmult", p.lineMultiple ? 1 : 0);
         }
         WriteList(p, number);
-        out_ += ' ';
         const std::u16string* link = nullptr;
         for (const rtf::Run& r : p.runs) {
             const std::u16string* want = r.format.link.empty() ? nullptr : &r.format.link;

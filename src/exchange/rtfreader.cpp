@@ -607,11 +607,13 @@ private:
     {
         State& s = Top();
         s.fontNum = num;
-        if (num == deff_) {
-            s.format.font.clear();
-        } else {
+        s.format.font.clear();
+        if (num != deff_) {
+            // A font of the same name as the default one is the default font.
             const auto it = fonts_.find(num);
-            s.format.font = it == fonts_.end() ? std::u16string() : it->second.name;
+            const auto deff = fonts_.find(deff_);
+            if (it != fonts_.end() && (deff == fonts_.end() || deff->second.name != it->second.name))
+                s.format.font = it->second.name;
         }
         SetFormat();
     }
@@ -974,7 +976,7 @@ private:
                 return;
             }
             std::u16string& name = fonts_[curFont_].name;
-            if (name.size() < kMaxNameLength && !(name.empty() && ch == u' '))
+            if (name.size() < kMaxNameLength && ch != u'\t' && !(name.empty() && ch == u' '))
                 name.push_back(ch);
             return;
         }
@@ -1017,6 +1019,10 @@ private:
         p.listStart = f.listStart;
         if (p.list == ListKind::None && !listHint_.empty())
             ListFromHint(p);
+        if (p.list == ListKind::None)
+            p.listStart = 1;
+        if (p.lineSpacing == 0)
+            p.lineMultiple = false;
         doc_.paragraphs.push_back(std::move(p));
         cur_.runs.clear();
         listHint_.clear();

@@ -343,3 +343,34 @@ TEST(RtfReader, PlainTextNumbersListsAndStartsAgainAfterABreak)
 }
 
 } // namespace
+
+#include "exchange/rtfformat.h"
+
+TEST(RtfFormatRules, TogglesSetFromMixedAndNumberingTwiceRemovesIt)
+{
+    EXPECT_TRUE(ToggleSets(TriState::Off));
+    EXPECT_TRUE(ToggleSets(TriState::Mixed)); // partly bold: all bold
+    EXPECT_FALSE(ToggleSets(TriState::On));
+    // Superscript then subscript: only subscript; the same again clears it.
+    EXPECT_EQ(VerticalAlign::Sub, VerticalAfter(TriState::Off, VerticalAlign::Sub));
+    EXPECT_EQ(VerticalAlign::Super, VerticalAfter(TriState::Mixed, VerticalAlign::Super));
+    EXPECT_EQ(VerticalAlign::Normal, VerticalAfter(TriState::On, VerticalAlign::Sub));
+
+    struct Case {
+        ListFormat before, after;
+    } numbering[] = {
+        // No hanging offset yet: 50 twips of offset, the start number kept.
+        {{ListKind::None, 7, 0, 0}, {ListKind::Decimal, 7, 50, -50}},
+        {{ListKind::None, 1, 720, 0}, {ListKind::Decimal, 1, 770, -50}},
+        // An offset already: numbered from 1, indents kept.
+        {{ListKind::Bullet, 4, 720, -360}, {ListKind::Decimal, 1, 720, -360}},
+        // Arabic numbering switches off, indents to 0.
+        {{ListKind::Decimal, 3, 720, -360}, {ListKind::None, 1, 0, 0}},
+    };
+    for (const Case& c : numbering)
+        EXPECT_TRUE(ToggleNumbering(c.before) == c.after) << int(c.before.list) << " " << c.before.leftIndent;
+    const ListFormat plain {ListKind::None, 1, 0, 0};
+    EXPECT_TRUE(ToggleNumbering(ToggleNumbering(plain)) == plain); // twice in a row: off again
+    EXPECT_TRUE(ToggleBullets(ToggleBullets(plain)) == plain);
+    EXPECT_EQ(ListKind::Bullet, ToggleBullets(plain).list);
+}

@@ -16,11 +16,10 @@
 #include <string>
 #include <vector>
 
-class QLabel;
-
 namespace corvane::app {
 
 class CCorvaneFrame;
+class CRtfEditor;
 
 // The sort commands: the key each sets and the column that shows it.
 struct SortCommand {
@@ -43,6 +42,18 @@ public:
     CRecordsModel* Model() const { return model_; }
     BookGroup* ShownGroup() const { return model_->Group(); }
     bool ShowsRtf() const { return currentWidget() != list_; }
+    CRtfEditor* Editor() const { return editor_; }
+
+    // Puts the editor's text back into the RTF group it shows, when it was
+    // edited (the book is then marked modified); a text that was only shown
+    // stays as it was, byte for byte.
+    void TakeBackRtf();
+    // The same before a command of the window, unless the command works on
+    // the editor itself.
+    void TakeBackBeforeCommand(int id);
+    // A group's RTF as it is now: with the edits of the editor not yet put
+    // back when the editor shows that group.
+    std::string CurrentRtf(const BookGroup& group) const;
 
     // Refills the pane for a group: sorts its records in place by the current
     // key and direction, lists the live ones and selects the record with
@@ -73,6 +84,7 @@ public:
     bool OpenLinkOfRow(int row);
 
 private:
+    void ConnectFormatBar();
     void SizeColumns();
     void OnHeaderClicked(int section);
     void OnSectionResized(int section, int oldSize, int newSize);
@@ -83,7 +95,7 @@ private:
     CCorvaneFrame* frame_;
     CRecordsModel* model_;
     CRecordList* list_;
-    QLabel* rtfPlace_;
+    CRtfEditor* editor_;
     bool sizingColumns_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/main/commands.h"
 #include "app/book/contentsview.h"
+#include "app/book/rtfeditor.h"
 #include "app/main/corvaneapp.h"
 #include "app/book/corvaneview.h"
 #include "app/main/mainframe.h"
@@ -146,6 +147,7 @@ void CCorvaneFrame::OnGroupSelected(BookGroup* group)
 {
     if (!group)
         return;
+    contents_->TakeBackRtf(); // edits of the note shown before are a change
     // Looking at a group is no change of the book: neither the selection
     // nor the order the list sorts the records into for showing them marks
     // it modified (both are saved with the next real change).
@@ -271,6 +273,7 @@ void CCorvaneFrame::RunCommand(int id)
 
 bool CCorvaneFrame::Save(bool saveAs)
 {
+    contents_->TakeBackRtf();
     std::string path = doc_->PathName();
     const bool prompted = saveAs || !HasFile(*doc_);
     if (prompted) {
@@ -308,6 +311,7 @@ bool CCorvaneFrame::Save(bool saveAs)
 
 bool CCorvaneFrame::SilentSave()
 {
+    contents_->TakeBackRtf();
     if (!doc_->IsModified() || !HasFile(*doc_))
         return false;
     const BookResult r = SaveBook(*doc_, doc_->PathName(), [this](size_t c, size_t t) { Progress(c, t); });
@@ -321,6 +325,7 @@ bool CCorvaneFrame::SilentSave()
 
 bool CCorvaneFrame::QueryClose()
 {
+    contents_->TakeBackRtf();
     if (!doc_->IsModified())
         return true;
     if (!HasFile(*doc_) || context_.settings.askToSave) {
@@ -336,6 +341,7 @@ bool CCorvaneFrame::QueryClose()
 
 void CCorvaneFrame::SendByMail()
 {
+    contents_->TakeBackRtf();
     if (context_.settings.saveSendMail) {
         Save(false);
     } else {
@@ -453,8 +459,10 @@ void CCorvaneFrame::EditCommand(int id)
         }
         return;
     }
-    if (contents_->ShowsRtf())
+    if (contents_->ShowsRtf()) {
+        contents_->Editor()->EditCommand(id);
         return;
+    }
     switch (id) {
     case ID_EDIT_CUT: contents_->CutSelected(); break;
     case ID_EDIT_COPY: contents_->CopySelected(); break;
@@ -509,6 +517,7 @@ bool CCorvaneFrame::OnCommand(int id)
     if (!state.enabled && id != ID_SAVE_DOC)
         return true;
     BookGroup* g = SelectedGroup();
+    contents_->TakeBackBeforeCommand(id);
     commands_.Run(id);
     const bool shortcut = id >= ID_SHORTCUT_FIRST && id <= ID_SHORTCUT_LAST;
     if (!shortcut && g && g != SelectedGroup())
@@ -556,7 +565,8 @@ void CCorvaneFrame::AddCommands()
         });
 
     // Editing: the group label being edited, else the records list.
-    for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_SELECT_ALL})
+    for (int id : {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR,
+                   ID_EDIT_SELECT_ALL})
         c.Add(
             id, [this, id] { EditCommand(id); }, [this, id] { return EditState(id); });
 
@@ -651,6 +661,10 @@ CommandState CCorvaneFrame::EditState(int id) const
     const bool root = !g || !g->parent;
     const bool rtf = g && g->type == GroupType::RtfNote;
     const bool editing = tree_->IsEditingLabel();
+    if (!editing && contents_->ShowsRtf())
+        return contents_->ShownGroup() ? contents_->Editor()->EditState(id) : state;
+    if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO)
+        return state;
     if (id == ID_EDIT_PASTE) {
         if (editing)
             state.enabled = !QApplication::clipboard()->text().isEmpty();

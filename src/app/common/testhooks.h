@@ -6,6 +6,10 @@
 
 #include "app/common/messages.h"
 #include "appcore/startrules.h"
+#include "exchange/rtfformat.h"
+
+#include <QColor>
+#include <QFont>
 
 #include <functional>
 #include <string>
@@ -33,6 +37,10 @@ struct TestHooks {
     std::function<bool(const std::string& path, std::string& error)> mail;
     // Takes the topic of a help request in place of the help window.
     std::function<void(const std::string& topic)> help;
+    // The rich-text editor's font, colour and paragraph dialogs; false: cancelled.
+    std::function<bool(QFont& font)> fontDialog;
+    std::function<bool(QColor& colour)> colourDialog;
+    std::function<bool(rtf::ParagraphIndents& indents)> paragraphDialog;
 };
 
 // The hooks in force.

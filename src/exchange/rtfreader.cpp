@@ -3,7 +3,6 @@
 #include "base/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <unordered_map>
 
@@ -512,13 +511,19 @@ private:
 
     int CodePage()
     {
-        const State& s = Top();
+        const int num = Top().fontNum >= 0 ? Top().fontNum : deff_;
+        if (num == cachedFont_ && fontsVersion_ == cachedVersion_)
+            return cachedCodePage_;
+        int cp = docCodePage_;
         if (!fonts_.empty()) {
-            const auto it = fonts_.find(s.fontNum >= 0 ? s.fontNum : deff_);
+            const auto it = fonts_.find(num);
             if (it != fonts_.end() && it->second.codePage != 0)
-                return it->second.codePage;
+                cp = it->second.codePage;
         }
-        return docCodePage_;
+        cachedFont_ = num;
+        cachedVersion_ = fontsVersion_;
+        cachedCodePage_ = cp;
+        return cp;
     }
 
     char16_t Decode(unsigned char b, int codePage)
@@ -540,8 +545,7 @@ private:
             ++p_;
             switch (c) {
             case '\'': {
-                if (end_ - p_ >= 2 && std::isxdigit(static_cast<unsigned char>(p_[0]))
-                    && std::isxdigit(static_cast<unsigned char>(p_[1]))) {
+                if (end_ - p_ >= 2 && HexValue(p_[0]) >= 0 && HexValue(p_[1]) >= 0) {
                     const unsigned char b = static_cast<unsigned char>(HexValue(p_[0]) * 16 + HexValue(p_[1]));
                     p_ += 2;
                     if (pendingSkip_ > 0) {
@@ -591,7 +595,9 @@ private:
             return c - '0';
         if (c >= 'a' && c <= 'f')
             return c - 'a' + 10;
-        return c - 'A' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
     }
 
     std::optional<Color> ColorAt(int index) const
@@ -691,8 +697,12 @@ private:
         case Kw::Ansicpg:
             if (param > 0)
                 docCodePage_ = param;
+            ++fontsVersion_;
             return;
-        case Kw::Deff: deff_ = param; return;
+        case Kw::Deff:
+            deff_ = param;
+            ++fontsVersion_;
+            return;
         case Kw::Uc: s.uc = std::clamp(param, 0, 10); return;
         case Kw::U: {
             pendingSkip_ = 0;
@@ -741,6 +751,7 @@ private:
 
     void FontTableWord(Kw kw, int param)
     {
+        ++fontsVersion_;
         State& s = Top();
         if (kw == Kw::F) {
             if (fonts_.size() >= 4096 && !fonts_.count(param))
@@ -1063,6 +1074,11 @@ private:
     std::unordered_map<int, FontEntry> fonts_;
     int curFont_ = -1;
     bool fontNameDone_ = false;
+    // The code page of the last font asked for, until the fonts change.
+    unsigned fontsVersion_ = 0;
+    unsigned cachedVersion_ = ~0u;
+    int cachedFont_ = 0;
+    int cachedCodePage_ = 0;
     std::vector<std::optional<Color>> colors_;
     bool colorSet_ = false;
     uint8_t red_ = 0, green_ = 0, blue_ = 0;

@@ -396,11 +396,34 @@ public:
         const auto deff = fonts_.find(deff_);
         if (deff != fonts_.end() && !deff->second.name.empty())
             doc_.defaultFont = deff->second.name;
+        // A run in a font of the default font's name is in the default font
+        // (the tables may have changed after the run chose its font).
+        for (Paragraph& p : doc_.paragraphs) {
+            for (rtf::Run& r : p.runs)
+                if (!r.format.font.empty() && r.format.font == doc_.defaultFont)
+                    r.format.font.clear();
+            MergeRuns(p);
+        }
         return std::move(doc_);
     }
 
 private:
     State& Top() { return stack_.back(); }
+
+    // Neighbouring runs of the same format become one.
+    static void MergeRuns(Paragraph& p)
+    {
+        size_t out = 0;
+        for (size_t i = 0; i < p.runs.size(); ++i) {
+            if (out > 0 && p.runs[out - 1].format == p.runs[i].format)
+                p.runs[out - 1].text += p.runs[i].text;
+            else if (out != i)
+                p.runs[out++] = std::move(p.runs[i]);
+            else
+                ++out;
+        }
+        p.runs.resize(out);
+    }
 
     void Push()
     {

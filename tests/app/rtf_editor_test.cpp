@@ -8,6 +8,7 @@
 #include "app/book/rtfeditor.h"
 #include "app/common/testhooks.h"
 #include "app/main/commands.h"
+#include "appfixture.h"
 #include "base/text.h"
 #include "book/bookfile.h"
 #include "book/grouptree.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLocale>
 #include <QMimeData>
@@ -410,6 +412,63 @@ TEST_F(RtfPaneTest, EditorSetUpMarginsFontAndDateTimeChoices)
     EXPECT_EQ(choices.front(), e->toPlainText());
     e->undo();
     EXPECT_TRUE(e->toPlainText().isEmpty());
+}
+
+} // namespace
+} // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// With the main window: the format bar's boxes follow the editor and apply
+// what is chosen; the effect buttons show the selection's state.
+class RtfFormatBarTest : public AppTest {};
+
+TEST_F(RtfFormatBarTest, FontBoxesFollowTheSelectionAndSetIt)
+{
+    const std::string path = dir.file("bar.cvb");
+    {
+        CCorvaneDoc doc;
+        doc.InitNewBook();
+        doc.CreateDefaultGroups();
+        BookGroup* g = AddGroup(doc, doc.Root(), "Заметка RTF", GroupType::RtfNote);
+        g->rtfText = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1\\fs20\\b one\\b0  two}";
+        doc.SetCurrentGroup(g);
+        QuietDiagnostics quiet;
+        ASSERT_TRUE(SaveBook(doc, path));
+    }
+    ASSERT_TRUE(Start(path));
+    auto* book = dynamic_cast<app::CCorvaneFrame*>(Frame().ActiveBookWindow());
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(book->Contents()->ShowsRtf());
+    app::CRtfEditor* e = book->Contents()->Editor();
+    auto* names = Frame().findChild<QComboBox*>(QStringLiteral("cmd%1").arg(app::ID_FORMAT_FONT_NAME));
+    auto* sizes = Frame().findChild<QComboBox*>(QStringLiteral("cmd%1").arg(app::ID_FORMAT_FONT_SIZE));
+    ASSERT_TRUE(names && sizes);
+    QTextCursor c(e->document());
+    c.setPosition(1);
+    e->setTextCursor(c);
+    ProcessEvents();
+    EXPECT_EQ(QStringLiteral("Courier New"), names->currentText());
+    EXPECT_EQ(QStringLiteral("10"), sizes->currentText());
+    Frame().UpdateCommands();
+    EXPECT_TRUE(names->isEnabled());
+    EXPECT_TRUE(Frame().Action(app::ID_FORMAT_BOLD)->isChecked());
+
+    c.setPosition(4); // "two"
+    c.setPosition(7, QTextCursor::KeepAnchor);
+    e->setTextCursor(c);
+    Frame().UpdateCommands();
+    EXPECT_FALSE(Frame().Action(app::ID_FORMAT_BOLD)->isChecked());
+    emit sizes->textActivated(QStringLiteral("18"));
+    emit names->textActivated(QStringLiteral("Times New Roman"));
+    const rtf::Document doc = app::DocumentOf(*e->document());
+    ASSERT_EQ(1u, doc.paragraphs.size());
+    ASSERT_EQ(3u, doc.paragraphs[0].runs.size());
+    EXPECT_EQ(u"two", doc.paragraphs[0].runs[2].text);
+    EXPECT_EQ(36, doc.paragraphs[0].runs[2].format.halfPoints);
+    EXPECT_EQ(u"Times New Roman", doc.paragraphs[0].runs[2].format.font);
+    EXPECT_EQ(u"Courier New", doc.paragraphs[0].runs[0].format.font);
 }
 
 } // namespace

@@ -178,6 +178,7 @@ void CContentsView::ShowGroup(BookGroup* group, int32_t selectId)
         model_->SetGroup(group);
         editor_->LoadRtf(group->rtfText);
         setCurrentWidget(editor_);
+        ShowFormatInBoxes();
         return;
     }
     setCurrentWidget(list_);
@@ -212,17 +213,13 @@ void CContentsView::ConnectFormatBar()
     if (sizes->count() == 0)
         for (int pt : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
             sizes->addItem(QString::number(pt));
-    const auto mine = [this, main] { return main->ActiveBookWindow() == frame_ && ShowsRtf() && model_->Group(); };
-    const auto show = [this, names, sizes, mine] {
-        if (!mine())
-            return;
-        const QTextCharFormat f = editor_->currentCharFormat();
-        const QStringList families = f.fontFamilies().toStringList();
-        const QSignalBlocker b1(names), b2(sizes);
-        names->setEditText(families.isEmpty() ? editor_->document()->defaultFont().family() : families.front());
-        const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : CRtfEditor::kDefaultPoints;
-        sizes->setEditText(QString::number(pt));
+    names->setCurrentIndex(-1);
+    sizes->setCurrentIndex(-1);
+    const auto mine = [this, main] {
+        const CBookWindow* active = main->ActiveBookWindow();
+        return (!active || active == frame_) && ShowsRtf() && model_->Group();
     };
+    const auto show = [this] { ShowFormatInBoxes(); };
     connect(editor_, &QTextEdit::currentCharFormatChanged, this, show);
     connect(editor_, &QTextEdit::cursorPositionChanged, this, show);
     connect(names, &QComboBox::textActivated, this, [this, mine](const QString& family) {
@@ -239,6 +236,30 @@ void CContentsView::ConnectFormatBar()
         editor_->SetFontSize(ok ? pt : size.toDouble());
         editor_->setFocus();
     });
+}
+
+void CContentsView::ShowFormatInBoxes()
+{
+    CCorvaneApp* app = CCorvaneApp::Instance();
+    CMainFrame* main = app ? app->MainFrame() : nullptr;
+    if (!main || !ShowsRtf() || !model_->Group())
+        return;
+    if (const CBookWindow* active = main->ActiveBookWindow(); active && active != frame_)
+        return;
+    auto* names = main->findChild<QComboBox*>(QStringLiteral("cmd%1").arg(ID_FORMAT_FONT_NAME));
+    auto* sizes = main->findChild<QComboBox*>(QStringLiteral("cmd%1").arg(ID_FORMAT_FONT_SIZE));
+    if (!names || !sizes)
+        return;
+    const QTextCharFormat f = editor_->currentCharFormat();
+    const QStringList families = f.fontFamilies().toStringList();
+    const QString family = families.isEmpty() ? editor_->document()->defaultFont().family() : families.front();
+    const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : CRtfEditor::kDefaultPoints;
+    // Not while the user types into a box.
+    const QSignalBlocker b1(names), b2(sizes);
+    if (!names->hasFocus() && names->currentText() != family)
+        names->setEditText(family);
+    if (!sizes->hasFocus() && sizes->currentText() != QString::number(pt))
+        sizes->setEditText(QString::number(pt));
 }
 
 void CContentsView::TakeBackRtf()

@@ -54,6 +54,8 @@ public:
     // A group's RTF as it is now: with the edits of the editor not yet put
     // back when the editor shows that group.
     std::string CurrentRtf(const BookGroup& group) const;
+    // The format bar's font name and size boxes show the editor's selection.
+    void ShowFormatInBoxes();
 
     // Refills the pane for a group: sorts its records in place by the current
     // key and direction, lists the live ones and selects the record with

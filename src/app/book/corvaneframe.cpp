@@ -187,6 +187,7 @@ bool CCorvaneFrame::CommandEnabled(int id) const
 
 void CCorvaneFrame::CommandsUpdated()
 {
+    contents_->ShowFormatInBoxes();
     if (!nav_->isHidden())
         nav_->Panel()->UpdateEnabled([this](int id) { return CommandEnabled(id); });
 }

@@ -783,6 +783,7 @@ private:
             s.fontNum = param;
             fonts_[param] = FontEntry {};
             fontNameDone_ = false;
+            fontSpaces_ = 0;
         } else if (kw == Kw::Fcharset && curFont_ >= 0) {
             const int cp = CharsetToCodePage(param);
             fonts_[curFont_].codePage = cp;
@@ -1004,13 +1005,20 @@ private:
                 return;
             if (ch == u';') {
                 fontNameDone_ = true;
-                std::u16string& name = fonts_[curFont_].name;
-                while (!name.empty() && name.back() == u' ')
-                    name.pop_back();
                 return;
             }
+            // Spaces count only between words: a name never ends in one,
+            // whether or not its ';' comes.
             std::u16string& name = fonts_[curFont_].name;
-            if (name.size() < kMaxNameLength && ch != u'\t' && !(name.empty() && ch == u' '))
+            if (ch == u' ' || ch == u'\t') {
+                if (!name.empty())
+                    ++fontSpaces_;
+                return;
+            }
+            for (; fontSpaces_ > 0 && name.size() < kMaxNameLength; --fontSpaces_)
+                name.push_back(u' ');
+            fontSpaces_ = 0;
+            if (name.size() < kMaxNameLength)
                 name.push_back(ch);
             return;
         }
@@ -1097,6 +1105,7 @@ private:
     std::unordered_map<int, FontEntry> fonts_;
     int curFont_ = -1;
     bool fontNameDone_ = false;
+    size_t fontSpaces_ = 0; // spaces not yet added to the font name
     // The code page of the last font asked for, until the fonts change.
     unsigned fontsVersion_ = 0;
     unsigned cachedVersion_ = ~0u;

@@ -69,7 +69,7 @@ void AppendWord(std::string& out, const char* word, int value)
 
 class Writer {
 public:
-    explicit Writer(const Document& doc) : doc_(doc) { }
+    explicit Writer(const Document& doc) : doc_(doc) {}
 
     std::string Write()
     {

@@ -343,8 +343,8 @@ TEST_F(RtfPaneTest, PastedRichTextKeepsItsTextAndMainFormats)
     f->OnCommand(ID_EDIT_COPY);
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(copied);
-    ASSERT_TRUE(copied->hasFormat(QStringLiteral("text/rtf"))) << copied->formats().join(',').toStdString() << " "
-                                                               << copied->text().toStdString();
+    ASSERT_TRUE(copied->hasFormat(QStringLiteral("text/rtf")))
+        << copied->formats().join(',').toStdString() << " " << copied->text().toStdString();
     EXPECT_EQ("Заголовок\n", rtf::PlainTextUtf8(rtf::ReadRtf(copied->data(QStringLiteral("text/rtf")).toStdString())));
 }
 

@@ -80,8 +80,8 @@ TEST(RtfOffice, OurRtfOpensWithTheSameTextAndTheirsReadsBackWithItsFormats)
     std::string text = test::ReadFile(Convert(dir, ours, "txt:Text (encoded):UTF8,LF,,,"));
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         text.erase(0, 3);
-    for (const char* line : {"Заголовок заметки", "Обычный текст, полужирный и курсив.", "первый пункт",
-                             "второй пункт", "Ссылка: пример — α中"})
+    for (const char* line : {"Заголовок заметки", "Обычный текст, полужирный и курсив.", "первый пункт", "второй пункт",
+                             "Ссылка: пример — α中"})
         EXPECT_NE(std::string::npos, text.find(line)) << line << "\n" << text;
 
     // Their RTF of the same document, read by us.

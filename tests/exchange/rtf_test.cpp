@@ -45,22 +45,24 @@ std::string Describe(const Document& doc)
     std::string s = "font " + Utf8(doc.defaultFont) + "\n";
     for (const Paragraph& p : doc.paragraphs) {
         s += "P align=" + std::to_string(int(p.alignment)) + " li=" + std::to_string(p.leftIndent)
-           + " ri=" + std::to_string(p.rightIndent) + " fi=" + std::to_string(p.firstIndent)
-           + " sb=" + std::to_string(p.spaceBefore) + " sa=" + std::to_string(p.spaceAfter)
-           + " sl=" + std::to_string(p.lineSpacing) + (p.lineMultiple ? "m" : "")
-           + " list=" + std::to_string(int(p.list)) + "/" + std::to_string(p.listStart) + "\n";
+             + " ri=" + std::to_string(p.rightIndent) + " fi=" + std::to_string(p.firstIndent)
+             + " sb=" + std::to_string(p.spaceBefore) + " sa=" + std::to_string(p.spaceAfter)
+             + " sl=" + std::to_string(p.lineSpacing) + (p.lineMultiple ? "m" : "")
+             + " list=" + std::to_string(int(p.list)) + "/" + std::to_string(p.listStart) + "\n";
         for (const Run& r : p.runs) {
             const CharFormat& f = r.format;
             s += "  [" + Utf8(r.text) + "] " + (f.font.empty() ? "" : Utf8(f.font) + " ") + std::to_string(f.halfPoints)
-               + (f.bold ? " b" : "") + (f.italic ? " i" : "") + (f.underline ? " u" : "")
-               + (f.strike ? " s" : "") + (f.caps ? " caps" : "")
-               + (f.vertical == VerticalAlign::Super ? " sup" : f.vertical == VerticalAlign::Sub ? " sub" : "");
+                 + (f.bold ? " b" : "") + (f.italic ? " i" : "") + (f.underline ? " u" : "") + (f.strike ? " s" : "")
+                 + (f.caps ? " caps" : "")
+                 + (f.vertical == VerticalAlign::Super ? " sup"
+                    : f.vertical == VerticalAlign::Sub ? " sub"
+                                                       : "");
             if (f.color)
                 s += " c" + std::to_string(f.color->r) + "," + std::to_string(f.color->g) + ","
-                   + std::to_string(f.color->b);
+                     + std::to_string(f.color->b);
             if (f.highlight)
                 s += " h" + std::to_string(f.highlight->r) + "," + std::to_string(f.highlight->g) + ","
-                   + std::to_string(f.highlight->b);
+                     + std::to_string(f.highlight->b);
             if (!f.link.empty())
                 s += " link=" + Utf8(f.link);
             s += "\n";
@@ -94,28 +96,37 @@ std::vector<RoundTripCase> RoundTripCases()
                  R(u"under", [](auto& f) { f.underline = true; }), R(u"strike", [](auto& f) { f.strike = true; }),
                  R(u"caps", [](auto& f) { f.caps = true; }),
                  R(u"all", [](auto& f) { f.bold = f.italic = f.underline = f.strike = f.caps = true; })})})},
-        {"super and subscript",
-         Doc({P({R(u"x"), R(u"2", [](auto& f) { f.vertical = VerticalAlign::Super; }), R(u" H"),
-                 R(u"2", [](auto& f) { f.vertical = VerticalAlign::Sub; }), R(u"O")})})},
-        {"fonts and sizes",
-         Doc({P({R(u"Times", [](auto& f) { f.font = u"Times New Roman"; }),
-                 R(u"Courier 8", [](auto& f) { f.font = u"Courier New", f.halfPoints = 16; }),
-                 R(u"Times 36", [](auto& f) { f.font = u"Times New Roman", f.halfPoints = 72; }),
-                 R(u"default 11", [](auto& f) { f.halfPoints = 22; })})},
-             u"Tahoma")},
+        {"super and subscript", Doc({P({R(u"x"), R(u"2", [](auto& f) { f.vertical = VerticalAlign::Super; }), R(u" H"),
+                                        R(u"2", [](auto& f) { f.vertical = VerticalAlign::Sub; }), R(u"O")})})},
+        {"fonts and sizes", Doc({P({R(u"Times", [](auto& f) { f.font = u"Times New Roman"; }),
+                                    R(u"Courier 8", [](auto& f) { f.font = u"Courier New", f.halfPoints = 16; }),
+                                    R(u"Times 36", [](auto& f) { f.font = u"Times New Roman", f.halfPoints = 72; }),
+                                    R(u"default 11", [](auto& f) { f.halfPoints = 22; })})},
+                                u"Tahoma")},
         {"cyrillic font name", Doc({P({R(u"т", [](auto& f) { f.font = u"Шрифт"; })})})},
-        {"colours and highlight",
-         Doc({P({R(u"red", [](auto& f) { f.color = Color {255, 0, 0}; }),
-                 R(u"marked", [](auto& f) { f.highlight = Color {255, 255, 0}; }),
-                 R(u"both", [](auto& f) { f.color = Color {1, 2, 3}, f.highlight = Color {255, 0, 0}; }),
-                 R(u"black", [](auto& f) { f.color = Color {0, 0, 0}; })})})},
+        {"colours and highlight", Doc({P({R(u"red",
+                                            [](auto& f) {
+                                                f.color = Color {255, 0, 0};
+                                            }),
+                                          R(u"marked",
+                                            [](auto& f) {
+                                                f.highlight = Color {255, 255, 0};
+                                            }),
+                                          R(u"both",
+                                            [](auto& f) {
+                                                f.color = Color {1, 2, 3}, f.highlight = Color {255, 0, 0};
+                                            }),
+                                          R(u"black",
+                                            [](auto& f) {
+                                                f.color = Color {0, 0, 0};
+                                            })})})},
         {"alignment, indents and spacing",
          Doc({P({R(u"c")}, [](auto& p) { p.alignment = Alignment::Center; }),
               P({R(u"r")}, [](auto& p) { p.alignment = Alignment::Right, p.rightIndent = 567; }),
               P({R(u"j")},
                 [](auto& p) {
-                    p.alignment = Alignment::Justify, p.leftIndent = 1440, p.firstIndent = -360,
-                    p.spaceBefore = 120, p.spaceAfter = 240;
+                    p.alignment = Alignment::Justify, p.leftIndent = 1440, p.firstIndent = -360, p.spaceBefore = 120,
+                    p.spaceAfter = 240;
                 }),
               P({R(u"sl")}, [](auto& p) { p.lineSpacing = 360, p.lineMultiple = true; }),
               P({R(u"exact")}, [](auto& p) { p.lineSpacing = -300; })})},
@@ -129,15 +140,13 @@ std::vector<RoundTripCase> RoundTripCases()
               P({R(u"A")}, [](auto& p) { p.list = ListKind::UpperAlpha; }),
               P({R(u"i")}, [](auto& p) { p.list = ListKind::LowerRoman; }),
               P({R(u"I")}, [](auto& p) { p.list = ListKind::UpperRoman; })})},
-        {"links",
-         Doc({P({R(u"see "), R(u"site", [](auto& f) { f.link = u"http://example.com/a?b=1&c=\"d\""; }),
-                 R(u" bold", [](auto& f) { f.link = u"http://example.com/a?b=1&c=\"d\"", f.bold = true; }),
-                 R(u"file", [](auto& f) { f.link = u"C:\\Мои документы\\a.txt"; }), R(u" after")})})},
+        {"links", Doc({P({R(u"see "), R(u"site", [](auto& f) { f.link = u"http://example.com/a?b=1&c=\"d\""; }),
+                          R(u" bold", [](auto& f) { f.link = u"http://example.com/a?b=1&c=\"d\"", f.bold = true; }),
+                          R(u"file", [](auto& f) { f.link = u"C:\\Мои документы\\a.txt"; }), R(u" after")})})},
         {"text that needs escaping",
          Doc({P({R(u"{braces} \\back\\slash\\ tab\there"), R(u"line\u2028break", [](auto& f) { f.bold = true; }),
                  R(u" \\par {\\b not bold}")})})},
-        {"characters outside the code page",
-         Doc({P({R(u"€ № «ёлка» — α β γ 中文 \U0001F600 \u00E9\u0142")})})},
+        {"characters outside the code page", Doc({P({R(u"€ № «ёлка» — α β γ 中文 \U0001F600 \u00E9\u0142")})})},
         {"leading spaces and digits after words",
          Doc({P({R(u"  two spaces", [](auto& f) { f.halfPoints = 20; }), R(u"123", [](auto& f) { f.bold = true; }),
                  R(u"-5", [](auto& f) { f.halfPoints = 30; })})})},
@@ -257,8 +266,8 @@ TEST(RtfReader, CodePagesOfTheDocumentAndOfEachFont)
         EXPECT_EQ(Utf8(c.text), Utf8(doc.paragraphs[0].Text())) << c.rtf;
     }
     // The font table's names are read in their own code page.
-    EXPECT_EQ(u"Шрифт", ReadRtf("{\\rtf1\\ansi\\deff3{\\fonttbl{\\f3\\fcharset204 \\'d8\\'f0\\'e8\\'f4\\'f2;}}x}")
-                           .defaultFont);
+    EXPECT_EQ(u"Шрифт",
+              ReadRtf("{\\rtf1\\ansi\\deff3{\\fonttbl{\\f3\\fcharset204 \\'d8\\'f0\\'e8\\'f4\\'f2;}}x}").defaultFont);
     // Every byte of the Windows-1251 table agrees with the program's own.
     for (int b = 0x80; b < 0x100; ++b) {
         const std::u16string ours = Cp1251ToUtf16(std::string(1, static_cast<char>(b)));

@@ -40,8 +40,8 @@ TEST(RtfTool, RefusesWrongArgumentsAndMissingFiles)
     test::TempDir dir;
     const std::string rtf = "'" + kRtfDir + "richedit.rtf'";
     // Neither or both modes, two files, an unknown option, no file.
-    const std::string wrong[] = {"rtf " + rtf, "rtf " + rtf + " --text --rewrite x.rtf", "rtf " + rtf + " " + rtf + " --text",
-                                 "rtf " + rtf + " --bogus", "rtf --text"};
+    const std::string wrong[] = {"rtf " + rtf, "rtf " + rtf + " --text --rewrite x.rtf",
+                                 "rtf " + rtf + " " + rtf + " --text", "rtf " + rtf + " --bogus", "rtf --text"};
     for (const std::string& args : wrong) {
         std::string out;
         EXPECT_NE(0, RunTool(args, out)) << args << ": " << out;

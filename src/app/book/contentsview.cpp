@@ -421,7 +421,10 @@ void CContentsView::AddCommands(CommandMap& commands)
     // The boxes apply what is chosen in them; the commands only enable them.
     for (int id : {ID_FORMAT_FONT_NAME, ID_FORMAT_FONT_SIZE})
         commands.Add(
-            id, [] {}, [rtfShown] { return CommandState {rtfShown(), false}; });
+            id, [] {},
+            [rtfShown] {
+                return CommandState {rtfShown(), false};
+            });
     const auto selected = [this] { return frame_->SelectedGroup(); };
     for (const SortCommand& s : SortCommands())
         commands.Add(

@@ -566,8 +566,8 @@ void CCorvaneFrame::AddCommands()
         });
 
     // Editing: the group label being edited, else the records list.
-    for (int id : {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR,
-                   ID_EDIT_SELECT_ALL})
+    for (int id :
+         {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_SELECT_ALL})
         c.Add(
             id, [this, id] { EditCommand(id); }, [this, id] { return EditState(id); });
 

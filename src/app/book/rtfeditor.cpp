@@ -351,8 +351,7 @@ rtf::Document DocumentOf(const QTextDocument& source)
     for (QTextBlock b = source.begin(); b.isValid(); b = b.next())
         doc.paragraphs.push_back(ParagraphOf(b));
     // One empty paragraph is an empty note.
-    if (doc.paragraphs.size() == 1 && doc.paragraphs[0].runs.empty()
-        && doc.paragraphs[0].list == rtf::ListKind::None)
+    if (doc.paragraphs.size() == 1 && doc.paragraphs[0].runs.empty() && doc.paragraphs[0].list == rtf::ListKind::None)
         doc.paragraphs.clear();
     return doc;
 }
@@ -480,8 +479,8 @@ void CRtfEditor::SetVertical(rtf::VerticalAlign wanted)
 {
     const auto qWanted =
         wanted == rtf::VerticalAlign::Super ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript;
-    const rtf::VerticalAlign v =
-        rtf::VerticalAfter(SelectionState([qWanted](const auto& c) { return c.verticalAlignment() == qWanted; }), wanted);
+    const rtf::VerticalAlign v = rtf::VerticalAfter(
+        SelectionState([qWanted](const auto& c) { return c.verticalAlignment() == qWanted; }), wanted);
     QTextCharFormat f;
     f.setVerticalAlignment(v == rtf::VerticalAlign::Normal ? QTextCharFormat::AlignNormal : qWanted);
     MergeFormat(f);
@@ -605,13 +604,13 @@ QStringList CRtfEditor::DateTimeChoices(const QDateTime& when)
 {
     const QLocale locale;
     QStringList out;
-    for (const QString& t : {locale.toString(when.date(), QLocale::ShortFormat),
-                             locale.toString(when.date(), QLocale::LongFormat)})
+    for (const QString& t :
+         {locale.toString(when.date(), QLocale::ShortFormat), locale.toString(when.date(), QLocale::LongFormat)})
         if (!out.contains(t))
             out << t;
     out << QString(); // the separator
-    for (const QString& t : {locale.toString(when.time(), QLocale::ShortFormat),
-                             locale.toString(when.time(), QLocale::LongFormat)})
+    for (const QString& t :
+         {locale.toString(when.time(), QLocale::ShortFormat), locale.toString(when.time(), QLocale::LongFormat)})
         if (!out.contains(t))
             out << t;
     return out;

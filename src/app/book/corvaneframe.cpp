@@ -565,7 +565,8 @@ void CCorvaneFrame::AddCommands()
             return CommandState {true, !nav_->isHidden()};
         });
 
-    // Editing: the group label being edited, else the records list.
+    // Editing: the group label being edited, else the rich-text editor or the
+    // records list.
     for (int id :
          {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_SELECT_ALL})
         c.Add(

@@ -4,6 +4,7 @@
 #include "exchange/rtfreader.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace corvane::rtf {
 
@@ -113,20 +114,19 @@ private:
     {
         if (name.empty() || name == fonts_[0])
             return 0;
-        for (size_t i = 1; i < fonts_.size(); ++i)
-            if (fonts_[i] == name && static_cast<int>(i) != symbolFont_)
-                return static_cast<int>(i);
-        fonts_.push_back(name);
-        return static_cast<int>(fonts_.size()) - 1;
+        const auto [it, added] = fontIndex_.emplace(name, static_cast<int>(fonts_.size()));
+        if (added)
+            fonts_.push_back(name);
+        return it->second;
     }
 
     int ColorIndex(const Color& c)
     {
-        for (size_t i = 0; i < colors_.size(); ++i)
-            if (colors_[i] == c)
-                return static_cast<int>(i) + 1;
-        colors_.push_back(c);
-        return static_cast<int>(colors_.size());
+        const uint32_t key = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+        const auto [it, added] = colorIndex_.emplace(key, static_cast<int>(colors_.size()) + 1);
+        if (added)
+            colors_.push_back(c);
+        return it->second;
     }
 
     void CollectTables()
@@ -259,6 +259,8 @@ private:
     std::vector<std::u16string> fonts_;
     int symbolFont_ = -1;
     std::vector<Color> colors_;
+    std::unordered_map<std::u16string, int> fontIndex_;
+    std::unordered_map<uint32_t, int> colorIndex_;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/main/commands.h"
 #include "appfixture.h"
 #include "base/text.h"
+#include "controls/colourpopup.h"
 #include "book/bookfile.h"
 #include "book/grouptree.h"
 #include "exchange/rtfreader.h"
@@ -469,6 +470,34 @@ TEST_F(RtfFormatBarTest, FontBoxesFollowTheSelectionAndSetIt)
     EXPECT_EQ(36, doc.paragraphs[0].runs[2].format.halfPoints);
     EXPECT_EQ(u"Times New Roman", doc.paragraphs[0].runs[2].format.font);
     EXPECT_EQ(u"Courier New", doc.paragraphs[0].runs[0].format.font);
+
+    // The colour pop-ups of the bar: a cell colours the selection, the
+    // default button takes the colour away again, "Другой..." opens the
+    // dialog of the command.
+    auto* colours =
+        Frame().findChild<controls::CColourPopup*>(QStringLiteral("colourPopup%1").arg(app::ID_FORMAT_COLOUR));
+    auto* marks =
+        Frame().findChild<controls::CColourPopup*>(QStringLiteral("colourPopup%1").arg(app::ID_FORMAT_HIGHLIGHT));
+    ASSERT_TRUE(colours && marks);
+    ASSERT_EQ(40u, controls::CColourPopup::Colours().size());
+    colours->Choose(controls::CColourPopup::Colours()[16]);
+    marks->Choose(QColor(255, 255, 0));
+    rtf::Document coloured = app::DocumentOf(*e->document());
+    ASSERT_EQ(3u, coloured.paragraphs[0].runs.size());
+    EXPECT_TRUE(coloured.paragraphs[0].runs[2].format.color == (rtf::Color {255, 0, 0}));
+    EXPECT_TRUE(coloured.paragraphs[0].runs[2].format.highlight == (rtf::Color {255, 255, 0}));
+    colours->Choose(QColor());
+    marks->Choose(QColor());
+    coloured = app::DocumentOf(*e->document());
+    EXPECT_FALSE(coloured.paragraphs[0].runs.back().format.color.has_value());
+    EXPECT_FALSE(coloured.paragraphs[0].runs.back().format.highlight.has_value());
+    int dialogs = 0;
+    app::Hooks().colourDialog = [&dialogs](QColor&) {
+        ++dialogs;
+        return false;
+    };
+    emit colours->otherRequested();
+    EXPECT_EQ(1, dialogs);
 }
 
 } // namespace

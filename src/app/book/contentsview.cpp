@@ -9,6 +9,7 @@
 #include "app/main/corvaneapp.h"
 #include "app/main/mainframe.h"
 #include "base/strings.h"
+#include "controls/colourpopup.h"
 #include "base/text.h"
 #include "book/rtfnote.h"
 #include "platform/gui/qtext.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QToolButton>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QTextCharFormat>
@@ -222,6 +224,7 @@ void CContentsView::ConnectFormatBar()
     const auto show = [this] { ShowFormatInBoxes(); };
     connect(editor_, &QTextEdit::currentCharFormatChanged, this, show);
     connect(editor_, &QTextEdit::cursorPositionChanged, this, show);
+    AttachColourPopups(main);
     connect(names, &QComboBox::textActivated, this, [this, mine](const QString& family) {
         if (!mine())
             return;
@@ -236,6 +239,39 @@ void CContentsView::ConnectFormatBar()
         editor_->SetFontSize(ok ? pt : size.toDouble());
         editor_->setFocus();
     });
+}
+
+// The font and highlight colour buttons get the colour pop-up once; a colour
+// chosen there goes to the editor of the active book window, "Другой..."
+// runs the command (the colour dialog).
+void CContentsView::AttachColourPopups(CMainFrame* main)
+{
+    for (int id : {ID_FORMAT_COLOUR, ID_FORMAT_HIGHLIGHT}) {
+        QAction* action = main->Action(id);
+        QToolButton* button = nullptr;
+        for (QToolButton* b : main->findChildren<QToolButton*>())
+            if (b->defaultAction() == action)
+                button = b;
+        if (!button || button->menu())
+            continue;
+        auto* popup = new controls::CColourPopup(
+            id == ID_FORMAT_COLOUR ? QStringLiteral("Автоматически") : QStringLiteral("Без подсветки"), button);
+        popup->setObjectName(QStringLiteral("colourPopup%1").arg(id));
+        button->setMenu(popup);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(popup, &controls::CColourPopup::colourChosen, main, [main, id](const QColor& colour) {
+            auto* frame = dynamic_cast<CCorvaneFrame*>(main->ActiveBookWindow());
+            if (!frame || !frame->Contents()->ShowsRtf() || !frame->Contents()->ShownGroup())
+                return;
+            CRtfEditor* editor = frame->Contents()->Editor();
+            if (id == ID_FORMAT_COLOUR)
+                editor->SetTextColour(colour);
+            else
+                editor->SetHighlight(colour);
+            main->UpdateCommands();
+        });
+        connect(popup, &controls::CColourPopup::otherRequested, main, [main, id] { main->ExecuteCommand(id); });
+    }
 }
 
 void CContentsView::ShowFormatInBoxes()

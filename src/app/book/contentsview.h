@@ -19,6 +19,7 @@
 namespace corvane::app {
 
 class CCorvaneFrame;
+class CMainFrame;
 class CRtfEditor;
 
 // The sort commands: the key each sets and the column that shows it.
@@ -87,6 +88,7 @@ public:
 
 private:
     void ConnectFormatBar();
+    void AttachColourPopups(CMainFrame* main);
     void SizeColumns();
     void OnHeaderClicked(int section);
     void OnSectionResized(int section, int oldSize, int newSize);

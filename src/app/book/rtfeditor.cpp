@@ -543,14 +543,14 @@ void CRtfEditor::ToggleList(bool numbering)
 void CRtfEditor::SetTextColour(const QColor& colour)
 {
     QTextCharFormat f;
-    f.setForeground(colour);
+    f.setForeground(colour.isValid() ? QBrush(colour) : QBrush()); // none: the automatic colour
     MergeFormat(f);
 }
 
 void CRtfEditor::SetHighlight(const QColor& colour)
 {
     QTextCharFormat f;
-    f.setBackground(colour);
+    f.setBackground(colour.isValid() ? QBrush(colour) : QBrush());
     MergeFormat(f, true);
 }
 

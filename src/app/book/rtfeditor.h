@@ -58,6 +58,8 @@ public:
     void SetVertical(rtf::VerticalAlign wanted);
     void SetAlignment(rtf::Alignment alignment);
     void ToggleList(bool numbering);
+    // An invalid colour: the automatic colour, or no highlight. The
+    // highlight goes to the word at the caret when nothing is selected.
     void SetTextColour(const QColor& colour);
     void SetHighlight(const QColor& colour);
     void SetFontFamily(const QString& family);

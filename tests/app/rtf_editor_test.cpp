@@ -452,14 +452,14 @@ TEST_F(RtfFormatBarTest, FontBoxesFollowTheSelectionAndSetIt)
     ProcessEvents();
     EXPECT_EQ(QStringLiteral("Courier New"), names->currentText());
     EXPECT_EQ(QStringLiteral("10"), sizes->currentText());
-    Frame().UpdateCommands();
     EXPECT_TRUE(names->isEnabled());
     EXPECT_TRUE(Frame().Action(app::ID_FORMAT_BOLD)->isChecked());
 
+    // The buttons follow the caret by themselves.
     c.setPosition(4); // "two"
     c.setPosition(7, QTextCursor::KeepAnchor);
     e->setTextCursor(c);
-    Frame().UpdateCommands();
+    ProcessEvents();
     EXPECT_FALSE(Frame().Action(app::ID_FORMAT_BOLD)->isChecked());
     emit sizes->textActivated(QStringLiteral("18"));
     emit names->textActivated(QStringLiteral("Times New Roman"));

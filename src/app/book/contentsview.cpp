@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QFontDatabase>
 #include <QLocale>
@@ -221,7 +222,19 @@ void CContentsView::ConnectFormatBar()
         const CBookWindow* active = main->ActiveBookWindow();
         return (!active || active == frame_) && ShowsRtf() && model_->Group();
     };
-    const auto show = [this] { ShowFormatInBoxes(); };
+    // The buttons' check states and the boxes follow the caret; the update
+    // runs once after a burst of moves.
+    const auto show = [this, main] {
+        ShowFormatInBoxes();
+        if (commandsUpdatePending_)
+            return;
+        commandsUpdatePending_ = true;
+        QTimer::singleShot(0, this, [this, main] {
+            commandsUpdatePending_ = false;
+            if (main->ActiveBookWindow() == frame_)
+                main->UpdateCommands();
+        });
+    };
     connect(editor_, &QTextEdit::currentCharFormatChanged, this, show);
     connect(editor_, &QTextEdit::cursorPositionChanged, this, show);
     AttachColourPopups(main);

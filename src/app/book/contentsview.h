@@ -101,6 +101,7 @@ private:
     CRecordList* list_;
     CRtfEditor* editor_;
     bool sizingColumns_ = false;
+    bool commandsUpdatePending_ = false;
 };
 
 } // namespace corvane::app

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace corvane::bench {
 namespace {
@@ -31,8 +32,12 @@ void Rtf(Context& ctx)
         for (const char c : bytes)
             special += c == '\\' || c == '{' || c == '}';
     });
-    rtf::Document read;
-    const double readSec = Seconds([&] { read = rtf::ReadRtf(bytes); }, 5);
+    // Each read into a fresh document, so that freeing the last one is not
+    // counted.
+    std::vector<rtf::Document> reads(5);
+    size_t next = 0;
+    const double readSec = Seconds([&] { reads[next++] = rtf::ReadRtf(bytes); }, 5);
+    const rtf::Document& read = reads.back();
     std::string written;
     const double writeSec = Seconds([&] { written = rtf::WriteRtf(read); }, 5);
     if (!(read == doc) || written != bytes)

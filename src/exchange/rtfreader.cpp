@@ -475,7 +475,16 @@ public:
                 ++p_;
                 Pop();
                 break;
-            case '\\': Control(); break;
+            case '\\':
+                // \'hh in the body's text is read with the text around it.
+                if (end_ - p_ > 1 && p_[1] == '\'' && pendingSkip_ == 0 && Top().dest == Dest::Body) {
+                    const char* before = p_;
+                    Text();
+                    if (p_ != before)
+                        break;
+                }
+                Control();
+                break;
             case '\r':
             case '\n': ++p_; break;
             default: Text(); break;
@@ -1040,9 +1049,13 @@ private:
             int codePage = -1;
             Run* run = nullptr;
             while (p_ < end_) {
-                const unsigned char b = static_cast<unsigned char>(*p_);
-                if (b == '\\' || b == '{' || b == '}' || b == '\r' || b == '\n')
+                unsigned char b = static_cast<unsigned char>(*p_);
+                if (b == '\\' && end_ - p_ >= 4 && p_[1] == '\'' && HexValue(p_[2]) >= 0 && HexValue(p_[3]) >= 0) {
+                    b = static_cast<unsigned char>(HexValue(p_[2]) * 16 + HexValue(p_[3]));
+                    p_ += 3;
+                } else if (b == '\\' || b == '{' || b == '}' || b == '\r' || b == '\n') {
                     break;
+                }
                 ++p_;
                 if (b < 0x20 && b != '\t')
                     continue;

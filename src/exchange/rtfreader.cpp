@@ -1118,11 +1118,13 @@ private:
                     ++fontSpaces_;
                 return;
             }
-            for (; fontSpaces_ > 0 && name.size() < kMaxNameLength; --fontSpaces_)
-                name.push_back(u' ');
+            if (name.size() + fontSpaces_ + 1 > kMaxNameLength) {
+                fontSpaces_ = 0; // the name is as long as it gets
+                return;
+            }
+            name.append(fontSpaces_, u' ');
             fontSpaces_ = 0;
-            if (name.size() < kMaxNameLength)
-                name.push_back(ch);
+            name.push_back(ch);
             return;
         }
         case Dest::ColorTable:

@@ -387,6 +387,10 @@ TEST_F(RtfPaneTest, LinksOpenThroughTheContextAndTheCurrentRtfHasTheEdits)
     f->OnCommand(ID_VIEW_NAV_PANE);
     EXPECT_EQ(current, note->rtfText);
     EXPECT_TRUE(f->Doc()->IsModified());
+    // And before the save question.
+    e->InsertText(QStringLiteral(" конец"));
+    EXPECT_FALSE(f->QueryClose()); // the question is cancelled
+    EXPECT_NE(std::string::npos, rtf::PlainTextUtf8(rtf::ReadRtf(note->rtfText)).find("www.example.org конец"));
 }
 
 TEST_F(RtfPaneTest, EditorSetUpMarginsFontAndDateTimeChoices)

@@ -1190,7 +1190,7 @@ private:
             while (i < listHint_.size() && listHint_[i] >= u'0' && listHint_[i] <= u'9' && n < 10000)
                 n = n * 10 + (listHint_[i++] - u'0');
             p.list = ListKind::Decimal;
-            p.listStart = n;
+            p.listStart = std::min(n, 32767); // as \pnstart and \levelstartat
         } else if (c == u'\u2022' || c == u'\u00B7' || c == u'\u25CF' || c == u'\uF0B7' || c == u'o' || c == u'\u25AA'
                    || c == u'-' || c == u'\u2013') {
             p.list = ListKind::Bullet;

@@ -378,6 +378,7 @@ struct ListDef {
 
 constexpr size_t kMaxNameLength = 256;
 constexpr size_t kMaxFieldInstruction = 4096;
+constexpr size_t kMaxLinkLength = 2000;
 constexpr size_t kMaxListHint = 16;
 constexpr int kMaxParam = 1 << 24;
 
@@ -454,6 +455,9 @@ std::u16string HyperlinkTarget(const std::u16string& inst)
     }
     if (!anchor.empty())
         url += u"#" + anchor;
+    // Short enough to be written back whole, escapes and all.
+    if (url.size() > kMaxLinkLength)
+        url.resize(kMaxLinkLength);
     return url;
 }
 
@@ -863,6 +867,8 @@ private:
         case Dest::ListText:
             if (info.kw == Kw::Tab)
                 Char(u'\t');
+            else if (info.kw == Kw::Line)
+                Char(kLineBreak);
             else if (info.kw == Kw::F)
                 Top().fontNum = param;
             return;
@@ -1113,7 +1119,7 @@ private:
             // Spaces count only between words: a name never ends in one,
             // whether or not its ';' comes.
             std::u16string& name = fonts_[curFont_].name;
-            if (ch == u' ' || ch == u'\t') {
+            if (ch == u' ' || ch == u'\t' || ch == kLineBreak) {
                 if (!name.empty())
                     ++fontSpaces_;
                 return;
@@ -1166,8 +1172,8 @@ private:
         p.listStart = f.listStart;
         if (p.list == ListKind::None && !listHint_.empty())
             ListFromHint(p);
-        if (p.list == ListKind::None)
-            p.listStart = 1;
+        if (p.list == ListKind::None || p.list == ListKind::Bullet)
+            p.listStart = 1; // only numbers have a start
         if (p.lineSpacing == 0)
             p.lineMultiple = false;
         doc_.paragraphs.push_back(std::move(p));

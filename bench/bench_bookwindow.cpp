@@ -1,6 +1,7 @@
 // The book window with the generated book: opening it until the tree is
 // shown, showing the large group until the list is painted, sorting that
-// group by each key and scrolling it, each next to the plain load time.
+// group by each key and scrolling it, and switching to an RTF group with a
+// note of about 1 MB, each next to the plain load time.
 // Built into corvane_bench_gui (it needs the windows); runs offscreen.
 #include "harness.h"
 
@@ -11,6 +12,8 @@
 #include "app/records/finddialog.h"
 #include "app/records/searchmodel.h"
 #include "book/bookfile.h"
+#include "book/grouptree.h"
+#include "exchange/rtfwriter.h"
 #include "generator.h"
 
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -144,6 +148,23 @@ void BookWindow(Context& ctx)
                label);
     }
     find->hide();
+    // An RTF group with a note of about 1 MB: from the large group to the
+    // note, until the editor is painted.
+    BookGroup* note = AddNewRtfGroup(*frame->Doc(), frame->Doc()->Root());
+    const size_t sample = rtf::WriteRtf(MixedRtfNote(100)).size();
+    note->rtfText = rtf::WriteRtf(MixedRtfNote((ctx.quick ? 100000 : 1000000) * 100 / sample));
+    double noteShow = 1e100;
+    for (int i = 0; i < 3; ++i) {
+        frame->Tree()->SelectGroup(big);
+        Paint(*frame);
+        const auto n0 = std::chrono::steady_clock::now();
+        frame->Tree()->SelectGroup(note);
+        Paint(*frame->Contents());
+        noteShow = std::min(noteShow, std::chrono::duration<double>(std::chrono::steady_clock::now() - n0).count());
+    }
+    char what[96];
+    std::snprintf(what, sizeof what, "show an RTF note of %.2f MB until painted", note->rtfText.size() / 1e6);
+    Report(what, noteShow * 1000, "ms", load * 1000, label);
     frame.reset();
 }
 

@@ -213,4 +213,38 @@ BookGroup* BigGroup(const CCorvaneDoc& doc)
     return nullptr;
 }
 
+rtf::Document MixedRtfNote(size_t paragraphs)
+{
+    static const std::u16string kWords[] = {u"заметка", u"встреча", u"понедельник", u"проект", u"отчёт",
+                                            u"Москва",  u"телефон", u"document",    u"план",   u"список"};
+    rtf::Document doc;
+    for (size_t n = 0; n < paragraphs; ++n) {
+        rtf::Paragraph p;
+        p.alignment = n % 7 == 0 ? rtf::Alignment::Center : rtf::Alignment::Left;
+        if (n % 5 == 1)
+            p.list = rtf::ListKind::Bullet;
+        else if (n % 5 == 2)
+            p.list = rtf::ListKind::Decimal;
+        for (size_t w = 0; w < 24; ++w) {
+            rtf::Run r;
+            r.text = kWords[(n * 7 + w) % 10] + u" ";
+            r.format.bold = (n + w) % 6 == 0;
+            r.format.italic = (n + w) % 9 == 0;
+            if ((n + w) % 11 == 0)
+                r.format.color = rtf::Color {200, 0, 0};
+            if ((n + w) % 13 == 0)
+                r.format.font = u"Times New Roman";
+            if ((n + w) % 17 == 0)
+                r.format.link = u"http://example.com/page";
+            // Let neighbours of the same format merge, as the reader would.
+            if (!p.runs.empty() && p.runs.back().format == r.format)
+                p.runs.back().text += r.text;
+            else
+                p.runs.push_back(std::move(r));
+        }
+        doc.paragraphs.push_back(std::move(p));
+    }
+    return doc;
+}
+
 } // namespace corvane::bench

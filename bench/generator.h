@@ -2,6 +2,7 @@
 #pragma once
 
 #include "book/document.h"
+#include "exchange/rtfdocument.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,5 +23,10 @@ void GenerateBook(CCorvaneDoc& doc, const GeneratorOptions& options = {});
 
 // The large group made by GenerateBook.
 BookGroup* BigGroup(const CCorvaneDoc& doc);
+
+// A rich-text note of that many paragraphs with mixed formats: Russian
+// words, bold, italic, colours, fonts, links, bullets and numbers (about
+// 900 bytes of RTF each).
+rtf::Document MixedRtfNote(size_t paragraphs);
 
 } // namespace corvane::bench

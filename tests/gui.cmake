@@ -8,7 +8,8 @@ list(FILTER APP_TEST_SOURCES EXCLUDE REGEX "instance_test\\.cpp$")
 add_executable(app_tests ${APP_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/testsupport.cpp)
 target_include_directories(app_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(app_tests PRIVATE corvane_app GTest::gtest Qt6::Test Qt6::WebEngineWidgets)
-target_compile_definitions(app_tests PRIVATE CORVANE_BOOK_TOOL="$<TARGET_FILE:corvane-book>")
+target_compile_definitions(app_tests PRIVATE CORVANE_BOOK_TOOL="$<TARGET_FILE:corvane-book>"
+                           CORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
 add_dependencies(app_tests corvane-book)
 corvane_ship_help(app_tests)
 gtest_discover_tests(app_tests DISCOVERY_TIMEOUT 60

@@ -399,8 +399,8 @@ TEST_F(ExchangeTest, PrintToAPdfFileGivesTheGroupsRecordsOnThePreviewsPages)
     const Case cases[] = {
         {"Люди", {"Люди", "Иванов", "Сергеевич", "petr@example.ru", "АО Ромашка", "Петрова; Анна"}, false},
         {"Много", {"Фамилия75", "Фамилия150", "1150"}, true},
-        // A rich-text group prints its text.
-        {"Дневник", {"Дневник", "Привет RTF", "second line"}, false},
+        // A rich-text group prints its note as the editor shows it.
+        {"Дневник", {"Привет RTF", "second line"}, false},
     };
     for (const Case& c : cases) {
         const std::string pdf = dir.file(std::string(c.group == std::string("Много") ? "many" : "group") + ".pdf");

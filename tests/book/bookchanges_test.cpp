@@ -99,3 +99,20 @@ TEST_F(BookChangesTest, PastedCalendarMakesTheBookHaveOne)
 }
 
 } // namespace
+
+#include "book/rtfnote.h"
+
+TEST(RtfNoteText, StoringMarksTheBookModifiedOnlyWhenTheTextChanges)
+{
+    corvane::CCorvaneDoc doc;
+    auto g = std::make_unique<corvane::BookGroup>();
+    g->type = corvane::GroupType::RtfNote;
+    g->rtfText = "{\\rtf1 a}";
+    corvane::BookGroup* group = doc.InsertGroup(doc.Root(), std::move(g));
+    doc.SetModified(false);
+    EXPECT_FALSE(corvane::StoreRtfText(doc, *group, "{\\rtf1 a}"));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(corvane::StoreRtfText(doc, *group, "{\\rtf1 b}"));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ("{\\rtf1 b}", group->rtfText);
+}

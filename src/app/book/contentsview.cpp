@@ -3,20 +3,30 @@
 #include "app/book/corvaneframe.h"
 #include "app/book/corvaneview.h"
 #include "app/book/recordheader.h"
+#include "app/book/rtfeditor.h"
 #include "app/common/messages.h"
 #include "app/main/commands.h"
 #include "appcore/options.h"
+#include "app/main/corvaneapp.h"
+#include "app/main/mainframe.h"
 #include "base/strings.h"
+#include "controls/colourpopup.h"
 #include "base/text.h"
+#include "book/rtfnote.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/shell.h"
 #include "records/recordops.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QTextCharFormat>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -74,11 +84,10 @@ CContentsView::CContentsView(CCorvaneDoc* doc, BookContext& context, CCorvaneFra
     connect(list_->header(), &QHeaderView::sectionClicked, this, &CContentsView::OnHeaderClicked);
     connect(list_->header(), &QHeaderView::sectionResized, this, &CContentsView::OnSectionResized);
     addWidget(list_);
-    // The place of the rich-text editor: empty and disabled until it exists.
-    rtfPlace_ = new QLabel(this);
-    rtfPlace_->setEnabled(false);
-    rtfPlace_->setFrameShape(QFrame::StyledPanel);
-    addWidget(rtfPlace_);
+    editor_ = new CRtfEditor(this);
+    editor_->openLink = [this](const std::string& link) { OpenRecordLink(context_, link); };
+    addWidget(editor_);
+    ConnectFormatBar();
     connect(model_, &CRecordsModel::shortcutDropped, this, [this] {
         if (frame_)
             frame_->RefillNavigation();
@@ -179,9 +188,12 @@ void CContentsView::ShowSortIndicator()
 void CContentsView::ShowGroup(BookGroup* group, int32_t selectId)
 {
     ShowSortIndicator();
+    TakeBackRtf();
     if (group && group->type == GroupType::RtfNote) {
         model_->SetGroup(group);
-        setCurrentWidget(rtfPlace_);
+        editor_->LoadRtf(group->rtfText);
+        setCurrentWidget(editor_);
+        ShowFormatInBoxes();
         return;
     }
     setCurrentWidget(list_);
@@ -196,6 +208,154 @@ void CContentsView::ShowGroup(BookGroup* group, int32_t selectId)
     const QModelIndex i = model_->index(row, 0);
     list_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list_->scrollTo(i);
+}
+
+// The format bar's font name and size boxes belong to the main window; the
+// pane of the active book window fills them from its editor's selection and
+// applies what is chosen in them.
+void CContentsView::ConnectFormatBar()
+{
+    CCorvaneApp* app = CCorvaneApp::Instance();
+    CMainFrame* main = app ? app->MainFrame() : nullptr;
+    if (!main)
+        return;
+    auto* names = main->findChild<QComboBox*>(QStringLiteral("cmd%1").arg(ID_FORMAT_FONT_NAME));
+    auto* sizes = main->findChild<QComboBox*>(QStringLiteral("cmd%1").arg(ID_FORMAT_FONT_SIZE));
+    if (!names || !sizes)
+        return;
+    if (names->count() == 0)
+        names->addItems(QFontDatabase::families());
+    if (sizes->count() == 0)
+        for (int pt : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+            sizes->addItem(QString::number(pt));
+    names->setCurrentIndex(-1);
+    sizes->setCurrentIndex(-1);
+    const auto mine = [this, main] {
+        const CBookWindow* active = main->ActiveBookWindow();
+        return (!active || active == frame_) && ShowsRtf() && model_->Group();
+    };
+    // The buttons' check states and the boxes follow the caret; the update
+    // runs once after a burst of moves.
+    const auto show = [this, main] {
+        ShowFormatInBoxes();
+        if (commandsUpdatePending_)
+            return;
+        commandsUpdatePending_ = true;
+        QTimer::singleShot(0, this, [this, main] {
+            commandsUpdatePending_ = false;
+            if (main->ActiveBookWindow() == frame_)
+                main->UpdateCommands();
+        });
+    };
+    connect(editor_, &QTextEdit::currentCharFormatChanged, this, show);
+    connect(editor_, &QTextEdit::cursorPositionChanged, this, show);
+    AttachColourPopups(main);
+    connect(names, &QComboBox::textActivated, this, [this, mine](const QString& family) {
+        if (!mine())
+            return;
+        editor_->SetFontFamily(family);
+        editor_->setFocus();
+    });
+    connect(sizes, &QComboBox::textActivated, this, [this, mine](const QString& size) {
+        if (!mine())
+            return;
+        bool ok = false;
+        const double pt = QLocale().toDouble(size, &ok);
+        editor_->SetFontSize(ok ? pt : size.toDouble());
+        editor_->setFocus();
+    });
+}
+
+// The font and highlight colour buttons get the colour pop-up once; a colour
+// chosen there goes to the editor of the active book window, "Другой..."
+// runs the command (the colour dialog).
+void CContentsView::AttachColourPopups(CMainFrame* main)
+{
+    for (int id : {ID_FORMAT_COLOUR, ID_FORMAT_HIGHLIGHT}) {
+        QAction* action = main->Action(id);
+        QToolButton* button = nullptr;
+        for (QToolButton* b : main->findChildren<QToolButton*>())
+            if (b->defaultAction() == action)
+                button = b;
+        if (!button || button->menu())
+            continue;
+        auto* popup = new controls::CColourPopup(
+            id == ID_FORMAT_COLOUR ? QStringLiteral("Автоматически") : QStringLiteral("Без подсветки"), button);
+        popup->setObjectName(QStringLiteral("colourPopup%1").arg(id));
+        button->setMenu(popup);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(popup, &controls::CColourPopup::colourChosen, main, [main, id](const QColor& colour) {
+            auto* frame = dynamic_cast<CCorvaneFrame*>(main->ActiveBookWindow());
+            if (!frame || !frame->Contents()->ShowsRtf() || !frame->Contents()->ShownGroup())
+                return;
+            CRtfEditor* editor = frame->Contents()->Editor();
+            if (id == ID_FORMAT_COLOUR)
+                editor->SetTextColour(colour);
+            else
+                editor->SetHighlight(colour);
+            main->UpdateCommands();
+        });
+        connect(popup, &controls::CColourPopup::otherRequested, main, [main, id] { main->ExecuteCommand(id); });
+    }
+}
+
+void CContentsView::ShowFormatInBoxes()
+{
+    CCorvaneApp* app = CCorvaneApp::Instance();
+    CMainFrame* main = app ? app->MainFrame() : nullptr;
+    if (!main || !ShowsRtf() || !model_->Group())
+        return;
+    if (const CBookWindow* active = main->ActiveBookWindow(); active && active != frame_)
+        return;
+    auto* names = main->findChild<QComboBox*>(QStringLiteral("cmd%1").arg(ID_FORMAT_FONT_NAME));
+    auto* sizes = main->findChild<QComboBox*>(QStringLiteral("cmd%1").arg(ID_FORMAT_FONT_SIZE));
+    if (!names || !sizes)
+        return;
+    const QTextCharFormat f = editor_->currentCharFormat();
+    const QStringList families = f.fontFamilies().toStringList();
+    const QString family = families.isEmpty() ? editor_->document()->defaultFont().family() : families.front();
+    const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : CRtfEditor::kDefaultPoints;
+    // Not while the user types into a box.
+    const QSignalBlocker b1(names), b2(sizes);
+    if (!names->hasFocus() && names->currentText() != family)
+        names->setEditText(family);
+    if (!sizes->hasFocus() && sizes->currentText() != QString::number(pt))
+        sizes->setEditText(QString::number(pt));
+}
+
+void CContentsView::TakeBackRtf()
+{
+    BookGroup* g = model_->Group();
+    if (!ShowsRtf() || !g || g->type != GroupType::RtfNote || !editor_->IsChanged())
+        return;
+    StoreRtfText(*doc_, *g, editor_->SaveRtf());
+    editor_->ClearChanged();
+}
+
+void CContentsView::TakeBackBeforeCommand(int id)
+{
+    switch (id) {
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_CLEAR:
+    case ID_EDIT_SELECT_ALL:
+    case ID_FORMAT_FONT:
+    case ID_INSERT_DATE_TIME: return;
+    default:
+        if (id >= ID_FORMAT_BOLD && id <= ID_FORMAT_FONT_SIZE)
+            return;
+        TakeBackRtf();
+    }
+}
+
+std::string CContentsView::CurrentRtf(const BookGroup& group) const
+{
+    if (ShowsRtf() && model_->Group() == &group && editor_->IsChanged())
+        return editor_->SaveRtf();
+    return group.rtfText;
 }
 
 bool CContentsView::HasFocus() const
@@ -317,6 +477,15 @@ void CContentsView::RecordAction(int command)
 
 void CContentsView::AddCommands(CommandMap& commands)
 {
+    const auto rtfShown = [this] { return ShowsRtf() && model_->Group(); };
+    editor_->AddCommands(commands, rtfShown);
+    // The boxes apply what is chosen in them; the commands only enable them.
+    for (int id : {ID_FORMAT_FONT_NAME, ID_FORMAT_FONT_SIZE})
+        commands.Add(
+            id, [] {},
+            [rtfShown] {
+                return CommandState {rtfShown(), false};
+            });
     const auto selected = [this] { return frame_->SelectedGroup(); };
     for (const SortCommand& s : SortCommands())
         commands.Add(

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-class QLabel;
-
 namespace corvane::app {
 
 class CCorvaneFrame;
+class CMainFrame;
+class CRtfEditor;
 
 // Opens a link (UTF-8) through the context's handler or the desktop, or
 // tells the user it could not.
@@ -47,6 +47,20 @@ public:
     CRecordsModel* Model() const { return model_; }
     BookGroup* ShownGroup() const { return model_->Group(); }
     bool ShowsRtf() const { return currentWidget() != list_; }
+    CRtfEditor* Editor() const { return editor_; }
+
+    // Puts the editor's text back into the RTF group it shows, when it was
+    // edited (the book is then marked modified); a text that was only shown
+    // stays as it was, byte for byte.
+    void TakeBackRtf();
+    // The same before a command of the window, unless the command works on
+    // the editor itself.
+    void TakeBackBeforeCommand(int id);
+    // A group's RTF as it is now: with the edits of the editor not yet put
+    // back when the editor shows that group.
+    std::string CurrentRtf(const BookGroup& group) const;
+    // The format bar's font name and size boxes show the editor's selection.
+    void ShowFormatInBoxes();
 
     // Refills the pane for a group: sorts its records in place by the current
     // key and direction, lists the live ones and selects the record with
@@ -80,6 +94,8 @@ public:
     bool OpenLinkOfRow(int row);
 
 private:
+    void ConnectFormatBar();
+    void AttachColourPopups(CMainFrame* main);
     void SizeColumns();
     void SetPreviewFont();
     void OnHeaderClicked(int section);
@@ -91,8 +107,9 @@ private:
     CCorvaneFrame* frame_;
     CRecordsModel* model_;
     CRecordList* list_;
-    QLabel* rtfPlace_;
+    CRtfEditor* editor_;
     bool sizingColumns_ = false;
+    bool commandsUpdatePending_ = false;
 };
 
 } // namespace corvane::app

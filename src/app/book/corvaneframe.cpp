@@ -2,6 +2,7 @@
 
 #include "app/main/commands.h"
 #include "app/book/contentsview.h"
+#include "app/book/rtfeditor.h"
 #include "app/main/corvaneapp.h"
 #include "app/book/corvaneview.h"
 #include "app/main/mainframe.h"
@@ -157,6 +158,7 @@ void CCorvaneFrame::OnGroupSelected(BookGroup* group)
 {
     if (!group)
         return;
+    contents_->TakeBackRtf(); // edits of the note shown before are a change
     // Looking at a group is no change of the book: neither the selection
     // nor the order the list sorts the records into for showing them marks
     // it modified (both are saved with the next real change).
@@ -196,6 +198,7 @@ bool CCorvaneFrame::CommandEnabled(int id) const
 
 void CCorvaneFrame::CommandsUpdated()
 {
+    contents_->ShowFormatInBoxes();
     if (!nav_->isHidden())
         nav_->Panel()->UpdateEnabled([this](int id) { return CommandEnabled(id); });
 }
@@ -284,6 +287,7 @@ void CCorvaneFrame::RunCommand(int id)
 
 bool CCorvaneFrame::Save(bool saveAs)
 {
+    contents_->TakeBackRtf();
     std::string path = doc_->PathName();
     const bool prompted = saveAs || !HasFile(*doc_);
     if (prompted) {
@@ -321,6 +325,7 @@ bool CCorvaneFrame::Save(bool saveAs)
 
 bool CCorvaneFrame::SilentSave()
 {
+    contents_->TakeBackRtf();
     if (!doc_->IsModified() || !HasFile(*doc_))
         return false;
     const BookResult r = SaveBook(*doc_, doc_->PathName(), [this](size_t c, size_t t) { Progress(c, t); });
@@ -340,6 +345,7 @@ void CCorvaneFrame::SettingsChanged()
 bool CCorvaneFrame::QueryClose()
 {
     catalog_->Finish(); // the book as the scan leaves it is what may be saved
+    contents_->TakeBackRtf();
     if (!doc_->IsModified())
         return true;
     if (!HasFile(*doc_) || context_.settings.askToSave) {
@@ -355,6 +361,7 @@ bool CCorvaneFrame::QueryClose()
 
 void CCorvaneFrame::SendByMail()
 {
+    contents_->TakeBackRtf();
     if (context_.settings.saveSendMail) {
         Save(false);
     } else {
@@ -472,8 +479,10 @@ void CCorvaneFrame::EditCommand(int id)
         }
         return;
     }
-    if (contents_->ShowsRtf())
+    if (contents_->ShowsRtf()) {
+        contents_->Editor()->EditCommand(id);
         return;
+    }
     switch (id) {
     case ID_EDIT_CUT: contents_->CutSelected(); break;
     case ID_EDIT_COPY: contents_->CopySelected(); break;
@@ -528,6 +537,7 @@ bool CCorvaneFrame::OnCommand(int id)
     if (!state.enabled && id != ID_SAVE_DOC)
         return true;
     BookGroup* g = SelectedGroup();
+    contents_->TakeBackBeforeCommand(id);
     commands_.Run(id);
     const bool shortcut = id >= ID_SHORTCUT_FIRST && id <= ID_SHORTCUT_LAST;
     if (!shortcut && g && g != SelectedGroup())
@@ -577,8 +587,10 @@ void CCorvaneFrame::AddCommands()
             return CommandState {true, !nav_->isHidden()};
         });
 
-    // Editing: the group label being edited, else the records list.
-    for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_SELECT_ALL})
+    // Editing: the group label being edited, else the rich-text editor or the
+    // records list.
+    for (int id :
+         {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_SELECT_ALL})
         c.Add(
             id, [this, id] { EditCommand(id); }, [this, id] { return EditState(id); });
 
@@ -684,6 +696,10 @@ CommandState CCorvaneFrame::EditState(int id) const
     const bool root = !g || !g->parent;
     const bool rtf = g && g->type == GroupType::RtfNote;
     const bool editing = tree_->IsEditingLabel();
+    if (!editing && contents_->ShowsRtf())
+        return contents_->ShownGroup() ? contents_->Editor()->EditState(id) : state;
+    if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO)
+        return state;
     if (id == ID_EDIT_PASTE) {
         if (editing)
             state.enabled = !QApplication::clipboard()->text().isEmpty();

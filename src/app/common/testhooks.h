@@ -8,6 +8,10 @@
 #include "app/common/messages.h"
 #include "appcore/options.h"
 #include "appcore/startrules.h"
+#include "exchange/rtfformat.h"
+
+#include <QColor>
+#include <QFont>
 
 #include <functional>
 #include <string>
@@ -84,6 +88,10 @@ struct TestHooks {
     // Takes a link (UTF-8) in place of the desktop's program for it; false
     // as when there is none.
     std::function<bool(const std::string& link)> desktopLink;
+    // The rich-text editor's font, colour and paragraph dialogs; false: cancelled.
+    std::function<bool(QFont& font)> textFontDialog;
+    std::function<bool(QColor& colour)> colourDialog;
+    std::function<bool(rtf::ParagraphIndents& indents)> paragraphDialog;
 };
 
 // The hooks in force.

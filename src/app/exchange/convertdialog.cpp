@@ -6,7 +6,7 @@
 #include "app/common/messages.h"
 #include "app/common/testhooks.h"
 #include "app/exchange/groupexport.h"
-#include "app/exchange/rtfsource.h"
+#include "app/book/contentsview.h"
 #include "base/text.h"
 #include "exchange/html.h"
 #include "platform/core/files.h"
@@ -133,7 +133,7 @@ void RunConvertCommand(CCorvaneFrame& frame)
     std::string error;
     bool written = false;
     if (dialog.RtfMode()) {
-        written = WriteOutputFile(path, CurrentRtfOfGroup(frame, *group), error);
+        written = WriteOutputFile(path, frame.Contents()->CurrentRtf(*group), error);
     } else {
         const ConvertResult r = WriteGroupHtml(*frame.Doc(), *group, path, {dialog.Title(), dialog.AllFields()});
         written = r.ok();

@@ -4,13 +4,13 @@
 #include "app/common/icons.h"
 #include "app/common/messages.h"
 #include "app/common/testhooks.h"
-#include "app/exchange/rtfsource.h"
+#include "app/book/contentsview.h"
+#include "app/book/rtfeditor.h"
 #include "base/strings.h"
 #include "base/text.h"
 #include "base/timestamp.h"
 #include "exchange/dialogrules.h"
 #include "exchange/html.h"
-#include "exchange/rtftext.h"
 #include "platform/core/files.h"
 #include "platform/gui/mail.h"
 #include "platform/gui/qtext.h"
@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -176,9 +177,13 @@ void RunPrintCommand(CCorvaneFrame& frame)
     const CCorvaneDoc& doc = *frame.Doc();
     const std::string title = group->parent ? group->name : doc.Title();
     std::string page;
-    if (group->type == GroupType::RtfNote)
-        page = PlainTextPage(title, RtfToPlainText(CurrentRtfOfGroup(frame, *group)));
-    else
+    if (group->type == GroupType::RtfNote) {
+        // The note as the editor shows it, edits not yet stored included.
+        QTextDocument note;
+        FillTextDocumentFromRtf(note, frame.Contents()->CurrentRtf(*group));
+        note.setMetaInformation(QTextDocument::DocumentTitle, ToQ(title));
+        page = note.toHtml().toStdString();
+    } else
         page = BuildGroupHtml(*group, SystemTextToCp1251(doc.PathName()), {title, true}, NowLocal());
 
     const auto made = platform::MakePrivateTempFolder("corvane-print");

@@ -175,6 +175,11 @@ void CMainFrame::CreateActions()
     for (int id : {ID_VIEW_NAV_PANE, ID_SORT_BY_DATE, ID_SORT_BY_TYPE, ID_SORT_BY_SURNAME, ID_SORT_BY_NAME,
                    ID_SORT_ASCENDING, ID_SORT_DESCENDING, ID_SEARCH_FILE})
         actions_[id]->setCheckable(true);
+    // The rich-text editor's effects and paragraph formats show their state.
+    for (int id : {ID_FORMAT_BOLD, ID_FORMAT_ITALIC, ID_FORMAT_UNDERLINE, ID_FORMAT_STRIKE, ID_FORMAT_CAPITALS,
+                   ID_FORMAT_SUPERSCRIPT, ID_FORMAT_SUBSCRIPT, ID_FORMAT_LEFT, ID_FORMAT_CENTER, ID_FORMAT_RIGHT,
+                   ID_FORMAT_BULLETS, ID_FORMAT_NUMBERING})
+        actions_[id]->setCheckable(true);
 }
 
 QMenu* CMainFrame::BuildMenu(const MenuItem& item, bool withRecent)

@@ -1,5 +1,7 @@
 #include "controls/colourbutton.h"
 
+#include "controls/colourpopup.h"
+
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QPainter>
@@ -30,31 +32,14 @@ QIcon SwatchIcon(const QColor& colour, int side)
 
 // ---- pop-up --------------------------------------------------------------------
 
-const std::vector<QColor>& CColourPopup::Palette()
-{
-    static const std::vector<QColor> colours = [] {
-        static const unsigned rgb[] = {
-            0x000000, 0x993300, 0x333300, 0x003300, 0x003366, 0x000080, 0x333399, 0x333333, //
-            0x800000, 0xFF6600, 0x808000, 0x008000, 0x008080, 0x0000FF, 0x666699, 0x808080, //
-            0xFF0000, 0xFF9900, 0x99CC00, 0x339966, 0x33CCCC, 0x3366FF, 0x800080, 0x999999, //
-            0xFF00FF, 0xFFCC00, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x00CCFF, 0x993366, 0xC0C0C0, //
-            0xFF99CC, 0xFFCC99, 0xFFFF99, 0xCCFFCC, 0xCCFFFF, 0x99CCFF, 0xCC99FF, 0xFFFFFF, //
-        };
-        std::vector<QColor> out;
-        for (unsigned c : rgb)
-            out.push_back(QColor::fromRgb(c));
-        return out;
-    }();
-    return colours;
-}
-
-CColourPopup::CColourPopup(const QColor& current, QWidget* parent) : QFrame(parent, Qt::Popup), current_(current)
+CColourButtonPopup::CColourButtonPopup(const QColor& current, QWidget* parent)
+    : QFrame(parent, Qt::Popup), current_(current)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout;
     grid->setSpacing(2);
-    const std::vector<QColor>& colours = Palette();
+    const std::vector<QColor>& colours = CColourPopup::Colours();
     for (int i = 0; i < int(colours.size()); ++i) {
         auto* cell = new QToolButton(this);
         cell->setAutoRaise(true);
@@ -67,16 +52,16 @@ CColourPopup::CColourPopup(const QColor& current, QWidget* parent) : QFrame(pare
         grid->addWidget(cell, i / kColumns, i % kColumns);
     }
     auto* other = new QPushButton(QString::fromUtf8("Другой цвет..."), this);
-    connect(other, &QPushButton::clicked, this, &CColourPopup::PickOther);
+    connect(other, &QPushButton::clicked, this, &CColourButtonPopup::PickOther);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(grid);
     layout->addWidget(other);
 }
 
-void CColourPopup::Pick(int index)
+void CColourButtonPopup::Pick(int index)
 {
-    const std::vector<QColor>& colours = Palette();
+    const std::vector<QColor>& colours = CColourPopup::Colours();
     if (index < 0 || index >= int(colours.size()))
         return;
     const QColor colour = colours[size_t(index)];
@@ -84,7 +69,7 @@ void CColourPopup::Pick(int index)
     emit picked(colour);
 }
 
-void CColourPopup::PickOther()
+void CColourButtonPopup::PickOther()
 {
     const QColor start = current_;
     const auto chooser = chooseOther;
@@ -132,9 +117,9 @@ void CColourButton::ShowPopup()
 {
     if (popup_)
         return;
-    popup_ = new CColourPopup(colour_, this);
+    popup_ = new CColourButtonPopup(colour_, this);
     popup_->chooseOther = chooseOther;
-    connect(popup_, &CColourPopup::picked, this, &CColourButton::Picked);
+    connect(popup_, &CColourButtonPopup::picked, this, &CColourButton::Picked);
     connect(popup_, &QObject::destroyed, this, [this] { popup_ = nullptr; });
     popup_->adjustSize();
     popup_->move(mapToGlobal(QPoint(0, height())));

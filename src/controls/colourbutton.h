@@ -12,7 +12,7 @@
 
 namespace corvane::controls {
 
-class CColourPopup;
+class CColourButtonPopup;
 
 class CColourButton : public QToolButton {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
     Display DisplayStyle() const { return display_; }
 
     // The pop-up, open while it is shown (for tests), else nullptr.
-    CColourPopup* Popup() const { return popup_; }
+    CColourButtonPopup* Popup() const { return popup_; }
     void ShowPopup();
 
     // Asks for a colour outside the pop-up's set; the toolkit's colour
@@ -49,17 +49,15 @@ private:
     void Picked(const QColor& colour);
     QColor colour_ = Qt::black;
     Display display_ = Display::Swatch;
-    CColourPopup* popup_ = nullptr;
+    CColourButtonPopup* popup_ = nullptr;
 };
 
 // The pop-up: a grid of colours and a button for any other colour.
-class CColourPopup : public QFrame {
+class CColourButtonPopup : public QFrame {
     Q_OBJECT
 public:
-    CColourPopup(const QColor& current, QWidget* parent);
+    CColourButtonPopup(const QColor& current, QWidget* parent);
 
-    // The colours of the grid, row by row.
-    static const std::vector<QColor>& Palette();
     // Picks a colour of the grid, as a click on it does.
     void Pick(int index);
     void PickOther();

@@ -13,6 +13,7 @@
 #include "appcore/recordcolumns.h"
 #include "base/text.h"
 #include "controls/colourbutton.h"
+#include "controls/colourpopup.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/settingsstore.h"
 #include "platform/gui/shell.h"
@@ -65,7 +66,7 @@ std::map<std::string, std::string> SheetValues(const AppSettings& s)
 // The index in the pop-up's palette of a colour other than `not`.
 int OtherPaletteColour(const QColor& not_)
 {
-    const auto& palette = controls::CColourPopup::Palette();
+    const auto& palette = controls::CColourPopup::Colours();
     for (int i = 0; i < int(palette.size()); ++i)
         if (palette[size_t(i)].rgb() != not_.rgb())
             return i;
@@ -531,7 +532,7 @@ TEST(ColourButton, PickingEmitsSettingDoesNot)
     button.Popup()->Pick(index);
     ProcessEvents();
     EXPECT_EQ(button.Popup(), nullptr) << "the pop-up closes on a pick";
-    EXPECT_EQ(button.Colour(), controls::CColourPopup::Palette()[size_t(index)]);
+    EXPECT_EQ(button.Colour(), controls::CColourPopup::Colours()[size_t(index)]);
     EXPECT_EQ(changed.count(), 1);
 
     // "Другой цвет...": a cancelled dialog changes nothing.
@@ -551,7 +552,7 @@ TEST(ColourButton, PickingEmitsSettingDoesNot)
     EXPECT_EQ(changed.count(), 2);
     // Picking the colour it has already is no change.
     button.ShowPopup();
-    button.SetColour(controls::CColourPopup::Palette()[0]);
+    button.SetColour(controls::CColourPopup::Colours()[0]);
     button.Popup()->Pick(0);
     EXPECT_EQ(changed.count(), 2);
 }

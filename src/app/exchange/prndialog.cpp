@@ -169,6 +169,25 @@ bool CPrnDialog::ConvertPage()
     return true;
 }
 
+namespace {
+
+// A page in ASCII, every other character as a character reference: it
+// reads the same whatever code page the window or a browser assumes.
+std::string AsciiHtml(const QString& html)
+{
+    std::string out;
+    out.reserve(size_t(html.size()));
+    for (const char32_t c : html.toUcs4()) {
+        if (c < 0x80)
+            out += char(c);
+        else
+            out += "&#" + std::to_string(unsigned(c)) + ";";
+    }
+    return out;
+}
+
+} // namespace
+
 void RunPrintCommand(CCorvaneFrame& frame)
 {
     BookGroup* group = frame.SelectedGroup();
@@ -182,7 +201,7 @@ void RunPrintCommand(CCorvaneFrame& frame)
         QTextDocument note;
         FillTextDocumentFromRtf(note, frame.Contents()->CurrentRtf(*group));
         note.setMetaInformation(QTextDocument::DocumentTitle, ToQ(title));
-        page = note.toHtml().toStdString();
+        page = AsciiHtml(note.toHtml());
     } else
         page = BuildGroupHtml(*group, SystemTextToCp1251(doc.PathName()), {title, true}, NowLocal());
 

@@ -361,13 +361,14 @@ TEST_F(BookWindowTest, ShowingAGroupNeverMarksTheBookModified)
     EXPECT_TRUE(f->Doc()->IsModified());
 }
 
-TEST_F(BookWindowTest, LaterCommandsStayVisibleButDisabledAndDoNothing)
+TEST_F(BookWindowTest, CommandsDisabledInAGroupDoNothing)
 {
     CCorvaneFrame* f = Open(SampleDoc());
     // Opening sorted the shown group, but that is no change of the book.
     EXPECT_FALSE(f->Doc()->IsModified());
     EXPECT_EQ(Headings(f), (std::vector<std::string> {"АО Ромашка", "Заметка", "Иванов", "Сайт"}));
-    for (int id : {ID_FORMAT_BOLD}) {
+    // The format commands belong to rich-text groups; here they are off.
+    for (int id : {ID_FORMAT_BOLD, ID_FORMAT_BULLETS, ID_INSERT_DATE_TIME}) {
         CommandState state;
         state.enabled = true;
         EXPECT_TRUE(f->UpdateCommand(id, state)) << id;

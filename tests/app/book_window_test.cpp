@@ -389,10 +389,7 @@ TEST_F(BookWindowTest, EveryBookCommandOfTheTableHasItsEntryInTheWindow)
         if (def.owner == CommandOwner::Frame)
             continue;
         EXPECT_TRUE(handled) << def.id;
-        if (def.owner == CommandOwner::Later)
-            EXPECT_FALSE(state.enabled) << def.id;
-        else
-            ++bookCommands;
+        ++bookCommands;
     }
     EXPECT_GT(bookCommands, 30u);
     // The ids of the shortcuts go to the window too; others do not.

@@ -209,13 +209,6 @@ TEST_F(FrameTest, MenusFollowTheBooksAndLaterCommandsStayDisabled)
     EXPECT_TRUE(Frame().Action(app::ID_BOOK_MINIMIZE)->isEnabled());
     EXPECT_TRUE(Frame().windowTitle().contains(QString::fromUtf8("spy.cvb")));
 
-    // A feature that comes later is in the menu, disabled.
-    for (const app::CommandDef& def : app::Commands()) {
-        QAction* later = def.owner == app::CommandOwner::Later ? Frame().Action(def.id) : nullptr;
-        if (!later || later->associatedObjects().isEmpty())
-            continue;
-        EXPECT_FALSE(later->isEnabled()) << def.id;
-    }
     EXPECT_TRUE(Frame().Action(app::ID_OPTIONS)->isEnabled());
 
     // Commands of the book reach the book.

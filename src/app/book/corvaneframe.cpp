@@ -190,8 +190,6 @@ void CCorvaneFrame::RefillNavigation()
 
 bool CCorvaneFrame::CommandEnabled(int id) const
 {
-    if (const CommandDef* def = FindCommand(id); def && def->owner == CommandOwner::Later)
-        return false;
     CommandState state;
     return UpdateCommand(id, state) && state.enabled;
 }
@@ -548,8 +546,6 @@ bool CCorvaneFrame::OnCommand(int id)
 bool CCorvaneFrame::UpdateCommand(int id, CommandState& state) const
 {
     state = {};
-    if (const CommandDef* def = FindCommand(id); def && def->owner == CommandOwner::Later)
-        return true; // handled here, disabled until its window exists
     return commands_.Update(id, state);
 }
 

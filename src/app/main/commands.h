@@ -128,7 +128,6 @@ enum CommandId : int {
 enum class CommandOwner {
     Frame, // the main window or the application, available now
     Book, // the active book window
-    Later, // a feature that is not in the program yet: shown, disabled
 };
 
 struct CommandDef {

@@ -163,8 +163,6 @@ void CMainFrame::CreateActions()
             action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
             action->setShortcutContext(Qt::WindowShortcut);
         }
-        if (def.owner == CommandOwner::Later)
-            action->setEnabled(false);
         connect(action, &QAction::triggered, this, [this, id = def.id] { ExecuteCommand(id); });
         addAction(action); // shortcuts work while the menu bar shows the other menu
         actions_[def.id] = action;
@@ -472,7 +470,6 @@ void CMainFrame::UpdateCommands()
         QAction* action = Action(def.id);
         CommandState state;
         switch (def.owner) {
-        case CommandOwner::Later: state.enabled = false; break;
         case CommandOwner::Book: {
             if (!book || !book->UpdateCommand(def.id, state))
                 state = {};

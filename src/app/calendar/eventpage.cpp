@@ -11,15 +11,12 @@
 #include "platform/gui/qtext.h"
 
 #include <QCalendarWidget>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -165,27 +162,13 @@ bool RunDailyDialog(CCalendarDailyDialog& dialog)
 // ---- CCalendarEventPage -----------------------------------------------------------------
 
 CCalendarEventPage::CCalendarEventPage(CalendarEditor& editor, AppSettings& settings, QWidget* parent)
-    : QWidget(parent), editor_(editor), settings_(settings)
+    : CCalendarListPage(editor, settings, {T("Дата-время"), T("Текст")}, parent)
 {
-    list_ = new QTreeWidget(this);
-    list_->setColumnCount(2);
-    list_->setHeaderLabels({T("Дата-время"), T("Текст")});
-    list_->setRootIsDecorated(false);
-    list_->setAllColumnsShowFocus(true);
-    list_->setUniformRowHeights(true);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setAlternatingRowColors(true);
-    list_->header()->setSortIndicatorShown(true);
     list_->header()->setSortIndicator(0, Qt::DescendingOrder);
     list_->header()->setSectionsClickable(false);
     list_->header()->resizeSection(0, settings_.widthDTCalEvent);
     list_->header()->resizeSection(1, settings_.widthTextEvent);
-    list_->installEventFilter(this);
-    list_->viewport()->installEventFilter(this);
 
-    add_ = new QPushButton(T("Добавить..."), this);
-    edit_ = new QPushButton(T("Изменить..."), this);
-    delete_ = new QPushButton(T("Удалить"), this);
     auto* group = new QGroupBox(T("Запись"), this);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(add_);
@@ -198,11 +181,7 @@ CCalendarEventPage::CCalendarEventPage(CalendarEditor& editor, AppSettings& sett
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
 
-    connect(add_, &QPushButton::clicked, this, &CCalendarEventPage::OnAdd);
-    connect(edit_, &QPushButton::clicked, this, &CCalendarEventPage::OnEdit);
-    connect(delete_, &QPushButton::clicked, this, &CCalendarEventPage::OnDelete);
     connect(list_, &QTreeWidget::itemSelectionChanged, this, &CCalendarEventPage::SelectionChanged);
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
     Fill();
 }
 
@@ -210,14 +189,6 @@ CCalendarEventPage::~CCalendarEventPage()
 {
     settings_.widthDTCalEvent = list_->header()->sectionSize(0);
     settings_.widthTextEvent = list_->header()->sectionSize(1);
-}
-
-std::optional<size_t> CCalendarEventPage::SelectedEntry() const
-{
-    const QList<QTreeWidgetItem*> selected = list_->selectedItems();
-    if (selected.isEmpty())
-        return std::nullopt;
-    return static_cast<size_t>(selected.front()->data(0, Qt::UserRole).toULongLong());
 }
 
 void CCalendarEventPage::Fill(std::optional<size_t> select)
@@ -288,42 +259,6 @@ void CCalendarEventPage::OnEdit()
         return;
     editor_.UpdateDiaryEntry(*index, dialog.Time(), dialog.Text());
     Fill(*index);
-}
-
-void CCalendarEventPage::OnDelete()
-{
-    QTreeWidgetItem* current = list_->selectedItems().isEmpty() ? nullptr : list_->selectedItems().front();
-    if (!current)
-        return;
-    const auto position = static_cast<size_t>(list_->indexOfTopLevelItem(current));
-    const auto d = editor_.DeleteRow(rows_, position, settings_.remEvent != 0, [](const std::string& question) {
-        return ShowMessage(question, MsgButtons::OkCancel, MsgIcon::Question) == MsgResult::Ok;
-    });
-    if (d.deleted)
-        Fill(d.select);
-}
-
-bool CCalendarEventPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Insert) {
-            OnAdd();
-            return true;
-        }
-        if (key == Qt::Key_Delete) {
-            OnDelete();
-            return true;
-        }
-    }
-    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!list_->itemAt(mouse->position().toPoint())) {
-            OnAdd();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace corvane::app

@@ -2,6 +2,8 @@
 // ("Запись в ежедневнике...") and the drop-down month that picks its date.
 #pragma once
 
+#include "app/calendar/listpage.h"
+
 #include "base/timestamp.h"
 #include "calendar/planner.h"
 
@@ -82,41 +84,22 @@ private:
 
 bool RunDailyDialog(CCalendarDailyDialog& dialog);
 
-class CCalendarEventPage : public QWidget {
+class CCalendarEventPage : public CCalendarListPage {
     Q_OBJECT
 public:
     CCalendarEventPage(CalendarEditor& editor, AppSettings& settings, QWidget* parent = nullptr);
     ~CCalendarEventPage() override;
 
-    QTreeWidget* List() const { return list_; }
-    QPushButton* AddButton() const { return add_; }
-    QPushButton* EditButton() const { return edit_; }
-    QPushButton* DeleteButton() const { return delete_; }
-    const std::vector<size_t>& Rows() const { return rows_; }
-    std::optional<size_t> SelectedEntry() const;
-
     // A new entry dated now.
-    void OnAdd();
+    void OnAdd() override;
     // A new entry on a picked day at the current hour and minute.
     void AddForDay(int year, int month, int day);
-    void OnEdit();
-    void OnDelete();
-    void Fill(std::optional<size_t> select = std::nullopt);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnEdit() override;
+    void Fill(std::optional<size_t> select = std::nullopt) override;
 
 private:
     void AddAt(const SystemTime& time);
     void SelectionChanged();
-
-    CalendarEditor& editor_;
-    AppSettings& settings_;
-    QTreeWidget* list_ = nullptr;
-    QPushButton* add_ = nullptr;
-    QPushButton* edit_ = nullptr;
-    QPushButton* delete_ = nullptr;
-    std::vector<size_t> rows_;
 };
 
 } // namespace corvane::app

@@ -9,12 +9,9 @@
 #include "platform/gui/qtext.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,37 +24,18 @@ QString T(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-bool Confirm(const std::string& question)
-{
-    return ShowMessage(question, MsgButtons::OkCancel, MsgIcon::Question) == MsgResult::Ok;
-}
-
 } // namespace
 
 CCalendarTaskPage::CCalendarTaskPage(CalendarEditor& editor, AppSettings& settings, QWidget* parent)
-    : QWidget(parent), editor_(editor), settings_(settings)
+    : CCalendarListPage(editor, settings, {T("Дата-время"), T("Повтор"), T("Событие"), T("Тип")}, parent)
 {
-    list_ = new QTreeWidget(this);
-    list_->setColumnCount(4);
-    list_->setHeaderLabels({T("Дата-время"), T("Повтор"), T("Событие"), T("Тип")});
-    list_->setRootIsDecorated(false);
-    list_->setAllColumnsShowFocus(true);
-    list_->setUniformRowHeights(true);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setAlternatingRowColors(true);
     list_->header()->setStretchLastSection(false);
     list_->header()->setSectionsClickable(true);
-    list_->header()->setSortIndicatorShown(true);
     const int widths[] = {settings_.widthDTCalTask, settings_.widthRepeatTask, settings_.widthEventTask,
                           settings_.widthTypeTask};
     for (int c = 0; c < 4; ++c)
         list_->header()->resizeSection(c, widths[c]);
-    list_->installEventFilter(this);
-    list_->viewport()->installEventFilter(this);
 
-    add_ = new QPushButton(T("Добавить..."), this);
-    edit_ = new QPushButton(T("Изменить..."), this);
-    delete_ = new QPushButton(T("Удалить"), this);
     auto* reminder = new QGroupBox(T("Напоминание"), this);
     reminderOn_ = new QCheckBox(T("Вкл."), reminder);
     setup_ = new QPushButton(T("Настроить..."), reminder);
@@ -76,14 +54,10 @@ CCalendarTaskPage::CCalendarTaskPage(CalendarEditor& editor, AppSettings& settin
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
 
-    connect(add_, &QPushButton::clicked, this, &CCalendarTaskPage::OnAdd);
-    connect(edit_, &QPushButton::clicked, this, &CCalendarTaskPage::OnEdit);
-    connect(delete_, &QPushButton::clicked, this, &CCalendarTaskPage::OnDelete);
     connect(reminderOn_, &QCheckBox::clicked, this, &CCalendarTaskPage::OnReminderSwitch);
     connect(setup_, &QPushButton::clicked, this, &CCalendarTaskPage::OnSetup);
     connect(list_->header(), &QHeaderView::sectionClicked, this, &CCalendarTaskPage::SortBy);
     connect(list_, &QTreeWidget::itemSelectionChanged, this, &CCalendarTaskPage::SelectionChanged);
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
     Fill();
 }
 
@@ -106,14 +80,6 @@ void CCalendarTaskPage::SortBy(int column)
 {
     sortColumn_ = column;
     Fill(SelectedEntry());
-}
-
-std::optional<size_t> CCalendarTaskPage::SelectedEntry() const
-{
-    const QList<QTreeWidgetItem*> selected = list_->selectedItems();
-    if (selected.isEmpty())
-        return std::nullopt;
-    return static_cast<size_t>(selected.front()->data(0, Qt::UserRole).toULongLong());
 }
 
 void CCalendarTaskPage::SelectEntry(size_t index)
@@ -200,17 +166,6 @@ void CCalendarTaskPage::OnEdit()
     Fill(*index);
 }
 
-void CCalendarTaskPage::OnDelete()
-{
-    QTreeWidgetItem* current = list_->selectedItems().isEmpty() ? nullptr : list_->selectedItems().front();
-    if (!current)
-        return;
-    const auto position = static_cast<size_t>(list_->indexOfTopLevelItem(current));
-    const CalendarEditor::Deletion d = editor_.DeleteRow(rows_, position, settings_.remEvent != 0, Confirm);
-    if (d.deleted)
-        Fill(d.select);
-}
-
 void CCalendarTaskPage::OnReminderSwitch()
 {
     const std::optional<size_t> index = SelectedEntry();
@@ -234,29 +189,6 @@ void CCalendarTaskPage::OnSetup()
     if (!RunRemindDialog(dialog))
         return;
     editor_.SetReminder(*index, reminderOn_->isChecked(), dialog.Days());
-}
-
-bool CCalendarTaskPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Insert) {
-            OnAdd();
-            return true;
-        }
-        if (key == Qt::Key_Delete) {
-            OnDelete();
-            return true;
-        }
-    }
-    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!list_->itemAt(mouse->position().toPoint())) {
-            OnAdd();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace corvane::app

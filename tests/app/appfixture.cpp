@@ -1,5 +1,7 @@
 #include "appfixture.h"
 
+#include "base/text.h"
+
 #include "app/main/commands.h"
 #include "app/main/openbookdialog.h"
 #include "app/book/protectdialog.h"
@@ -87,6 +89,33 @@ bool AppTest::Start(const std::string& bookPath)
     const bool started = App().InitInstance(options);
     ProcessEvents();
     return started;
+}
+
+std::string U(const std::string& cp1251)
+{
+    return Cp1251ToUtf8(cp1251);
+}
+
+BookGroup* FindGroup(CCorvaneDoc& doc, const char* utf8)
+{
+    BookGroup* found = nullptr;
+    doc.ForEachGroup([&](BookGroup& g) {
+        if (!found && g.name == Cp(utf8))
+            found = &g;
+    });
+    return found;
+}
+
+app::MsgResult ScriptedAnswer(const app::MessageRequest& request, std::deque<app::MsgResult>& answers,
+                              std::vector<std::string>& asked)
+{
+    asked.push_back(U(request.text));
+    if (!answers.empty()) {
+        const app::MsgResult a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return request.buttons == app::MsgButtons::Ok ? app::MsgResult::Ok : app::MsgResult::Cancel;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,19 @@ void WriteSetting(const std::string& name, const std::string& text, bool path = 
 
 // Runs pending events (deferred calls, deletions).
 void ProcessEvents();
+
+// A Windows-1251 text as UTF-8, for comparisons in tests.
+std::string U(const std::string& cp1251);
+
+// A book's group by its name (UTF-8), the first in tree order; nullptr
+// when there is none.
+BookGroup* FindGroup(CCorvaneDoc& doc, const char* utf8);
+
+// A message box answered from a script: its text (UTF-8) goes to `asked`,
+// the next of `answers` is the answer; with none left an Ok box gets Ok and
+// any other Cancel.
+app::MsgResult ScriptedAnswer(const app::MessageRequest& request, std::deque<app::MsgResult>& answers,
+                              std::vector<std::string>& asked);
 
 class AppTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // rows, drag and drop through the models, deleting, the clipboards across
 // two books, shortcuts, e-mail and export.
 #include "app/book/corvaneframe.h"
+#include "appfixture.h"
 #include "app/main/commands.h"
 #include "app/book/contentsview.h"
 #include "app/book/corvaneview.h"
@@ -42,11 +43,6 @@ namespace {
 
 using namespace corvane::app;
 
-std::string U(const std::string& cp1251)
-{
-    return Cp1251ToUtf8(cp1251);
-}
-
 class BookWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,14 +51,8 @@ protected:
         ResetHooks();
         settings().showNavPane = 1;
         Hooks().message = [this](const MessageRequest& r) {
-            asked.push_back(U(r.text));
             defaults.push_back(r.defaultButton);
-            if (!answers.empty()) {
-                const MsgResult a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+            return ScriptedAnswer(r, answers, asked);
         };
         Hooks().filePrompt = [this](FilePromptRequest& r) {
             prompts.push_back(r.path);
@@ -111,16 +101,6 @@ protected:
     {
         frames.push_back(std::make_unique<CCorvaneFrame>(*context, std::move(doc)));
         return frames.back().get();
-    }
-
-    static BookGroup* Find(CCorvaneDoc& doc, const char* utf8)
-    {
-        BookGroup* found = nullptr;
-        doc.ForEachGroup([&](BookGroup& g) {
-            if (!found && g.name == Cp(utf8))
-                found = &g;
-        });
-        return found;
     }
 
     static QModelIndex Row(CCorvaneFrame* f, int row) { return f->Contents()->Model()->index(row, 0); }
@@ -185,7 +165,7 @@ TEST_F(BookWindowTest, SaveQuestionFollowsAskToSaveAndWhetherTheBookHasAFile)
     EXPECT_FALSE(saved->Doc()->IsModified());
     CCorvaneDoc reread;
     ASSERT_TRUE(LoadBook(path, reread).ok());
-    EXPECT_NE(Find(reread, "Добавлено"), nullptr);
+    EXPECT_NE(FindGroup(reread, "Добавлено"), nullptr);
 
     // With "AskToSave" on the same book asks.
     settings().askToSave = 1;
@@ -235,7 +215,7 @@ TEST_F(BookWindowTest, FailedSaveShowsTheErrorAndKeepsTheWindowOpen)
 TEST_F(BookWindowTest, WorkIsStillThereAfterSaveAndReopenWithAPassword)
 {
     CCorvaneFrame* f = Open(SampleDoc());
-    BookGroup* people = Find(*f->Doc(), "Люди");
+    BookGroup* people = FindGroup(*f->Doc(), "Люди");
     f->Tree()->SelectGroup(people);
     ASSERT_TRUE(f->OnCommand(ID_ADD_GROUP));
     BookGroup* added = f->Tree()->SelectedGroup();
@@ -277,10 +257,10 @@ TEST_F(BookWindowTest, WorkIsStillThereAfterSaveAndReopenWithAPassword)
     EXPECT_TRUE(header.PasswordMatches("secret"));
     CCorvaneDoc reread;
     ASSERT_TRUE(LoadBook(dir.file("saved.cvb"), reread).ok());
-    BookGroup* projects = Find(reread, "Проекты");
+    BookGroup* projects = FindGroup(reread, "Проекты");
     ASSERT_NE(projects, nullptr);
     EXPECT_EQ(projects->parent->name, Cp("Люди"));
-    EXPECT_EQ(Find(reread, "Люди")->LiveRecordCount(), 4u);
+    EXPECT_EQ(FindGroup(reread, "Люди")->LiveRecordCount(), 4u);
 
     // Both fields empty remove the password; closing the dialog changes nothing.
     entries = {{"", ""}};
@@ -305,7 +285,7 @@ TEST_F(BookWindowTest, CommandsReachTreeAndListWithTheNavigationPaneHidden)
     ASSERT_TRUE(f->UpdateCommand(ID_VIEW_NAV_PANE, state));
     EXPECT_FALSE(state.checked);
 
-    BookGroup* people = Find(*f->Doc(), "Люди");
+    BookGroup* people = FindGroup(*f->Doc(), "Люди");
     f->Tree()->SelectGroup(people);
     EXPECT_EQ(f->Contents()->ShownGroup(), people);
     const size_t before = people->children.size();
@@ -349,7 +329,7 @@ TEST_F(BookWindowTest, ShowingAGroupNeverMarksTheBookModified)
     EXPECT_EQ(f->Doc()->CurrentGroup(), others);
     EXPECT_FALSE(f->Doc()->IsModified());
     f->Tree()->SelectGroup(f->Doc()->Root());
-    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    f->Tree()->SelectGroup(FindGroup(*f->Doc(), "Люди"));
     EXPECT_FALSE(f->Doc()->IsModified());
     EXPECT_EQ(f->windowTitle().toStdString(), "book.cvb");
 
@@ -410,7 +390,7 @@ TEST_F(BookWindowTest, PropertiesGoToTheBookTheRecordOrTheGroup)
     f->Tree()->setFocus();
     EXPECT_EQ(f->PropertiesRoute(), PropertiesTarget::Book);
 
-    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    f->Tree()->SelectGroup(FindGroup(*f->Doc(), "Люди"));
     f->Tree()->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(f->Tree()->hasFocus());
@@ -426,7 +406,7 @@ TEST_F(BookWindowTest, KeysMoveTheFocusAndEscapeDiscardsARename)
     f->resize(900, 500);
     f->show();
     QApplication::setActiveWindow(f);
-    BookGroup* people = Find(*f->Doc(), "Люди");
+    BookGroup* people = FindGroup(*f->Doc(), "Люди");
     f->Tree()->SelectGroup(people);
     f->Tree()->setFocus();
     QApplication::processEvents();
@@ -499,7 +479,8 @@ TEST_F(BookWindowTest, ListShowsColumnsColoursAndPreviewsOfTheFixture)
     EXPECT_GT(m->PreviewHeight(note), m->PreviewHeight(person) + 20);
 
     // Deleted records are not listed.
-    f->Doc()->ChangeRecords(Find(*f->Doc(), "Люди"), [&] { Find(*f->Doc(), "Люди")->records[0].deleted = 1; });
+    f->Doc()->ChangeRecords(FindGroup(*f->Doc(), "Люди"),
+                            [&] { FindGroup(*f->Doc(), "Люди")->records[0].deleted = 1; });
     EXPECT_EQ(m->rowCount(), 3);
 }
 
@@ -535,10 +516,10 @@ TEST_F(BookWindowTest, RecordActionsUseOneLinkOpener)
     opened.clear();
     EXPECT_TRUE(f->Contents()->OpenLinkOfRow(3));
     EXPECT_EQ(opened, std::vector<std::string> {"https://example.org/"});
-    Find(*f->Doc(), "Люди")->records[3].info = dir.path().string();
+    FindGroup(*f->Doc(), "Люди")->records[3].info = dir.path().string();
     EXPECT_FALSE(f->Contents()->OpenLinkOfRow(3));
     settings().linkAction = 0;
-    Find(*f->Doc(), "Люди")->records[3].info = "https://example.org/";
+    FindGroup(*f->Doc(), "Люди")->records[3].info = "https://example.org/";
     EXPECT_FALSE(f->Contents()->OpenLinkOfRow(3));
     EXPECT_EQ(opened.size(), 1u);
 }
@@ -553,7 +534,7 @@ TEST_F(BookWindowTest, ModelsStayConsistentThroughTreeAndRecordChanges)
     QAbstractItemModelTester treeB(b->Tree()->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     QAbstractItemModelTester listA(a->Contents()->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
 
-    BookGroup* people = Find(*a->Doc(), "Люди");
+    BookGroup* people = FindGroup(*a->Doc(), "Люди");
     a->Tree()->SelectGroup(people);
     a->OnCommand(ID_ADD_GROUP);
     a->OnCommand(ID_ADD_RTF_GROUP);
@@ -593,8 +574,8 @@ TEST_F(BookWindowTest, DraggingGroupsCopiesMovesAndMakesShortcuts)
     CCorvaneFrame* f = Open(SampleDoc());
     CCorvaneDoc& doc = *f->Doc();
     CGroupTreeModel* tree = f->Tree()->Model();
-    BookGroup* people = Find(doc, "Люди");
-    BookGroup* archive = Find(doc, "Архив");
+    BookGroup* people = FindGroup(doc, "Люди");
+    BookGroup* archive = FindGroup(doc, "Архив");
     std::unique_ptr<QMimeData> mime(tree->mimeData({tree->IndexOf(people)}));
     ASSERT_NE(mime, nullptr);
 
@@ -612,11 +593,11 @@ TEST_F(BookWindowTest, DraggingGroupsCopiesMovesAndMakesShortcuts)
 
     // Move (Shift): the delete question for the source; No keeps both.
     std::unique_ptr<QMimeData> again(tree->mimeData({tree->IndexOf(people)}));
-    BookGroup* notes = Find(doc, "Заметки");
+    BookGroup* notes = FindGroup(doc, "Заметки");
     answers = {MsgResult::No};
     EXPECT_TRUE(tree->dropMimeData(again.get(), Qt::MoveAction, -1, -1, tree->IndexOf(notes)));
     EXPECT_EQ(asked.back(), "Удалить группу \"Люди\"?");
-    EXPECT_NE(Find(doc, "Люди"), nullptr);
+    EXPECT_NE(FindGroup(doc, "Люди"), nullptr);
     EXPECT_EQ(notes->children.size(), 1u);
     answers = {MsgResult::Yes};
     EXPECT_TRUE(tree->dropMimeData(again.get(), Qt::MoveAction, -1, -1, tree->IndexOf(notes)));
@@ -651,8 +632,8 @@ TEST_F(BookWindowTest, DropsNearAnItemsEdgeLandOnThatItem)
     CCorvaneDoc& doc = *f->Doc();
     CGroupTreeModel* tree = f->Tree()->Model();
     EXPECT_TRUE(f->Tree()->dragDropOverwriteMode()); // the view reports drops on items
-    BookGroup* people = Find(doc, "Люди");
-    BookGroup* archive = Find(doc, "Архив");
+    BookGroup* people = FindGroup(doc, "Люди");
+    BookGroup* archive = FindGroup(doc, "Архив");
     const int archiveRow = archive->IndexInParent();
     const QModelIndex rootIndex = tree->IndexOf(doc.Root());
     EXPECT_EQ(tree->DropTarget(archiveRow, rootIndex), archive);
@@ -674,7 +655,7 @@ TEST_F(BookWindowTest, DropsNearAnItemsEdgeLandOnThatItem)
     SelectRows(f, {0});
     std::unique_ptr<QMimeData> records(
         f->Contents()->Model()->mimeData(f->Contents()->List()->selectionModel()->selectedIndexes()));
-    BookGroup* notes = Find(doc, "Заметки");
+    BookGroup* notes = FindGroup(doc, "Заметки");
     const size_t rootRecords = doc.Root()->records.size();
     ASSERT_TRUE(tree->dropMimeData(records.get(), Qt::CopyAction, notes->IndexInParent(), 0, rootIndex));
     EXPECT_EQ(notes->LiveRecordCount(), 1u);
@@ -692,17 +673,17 @@ TEST_F(BookWindowTest, DraggingRecordsCopiesOrMovesThemAlsoToAnotherBook)
     ASSERT_NE(mime, nullptr);
 
     CGroupTreeModel* treeA = a->Tree()->Model();
-    BookGroup* people = Find(*a->Doc(), "Люди");
-    BookGroup* family = Find(*a->Doc(), "Родные и близкие");
+    BookGroup* people = FindGroup(*a->Doc(), "Люди");
+    BookGroup* family = FindGroup(*a->Doc(), "Родные и близкие");
     // Not on their own group, the root or an RTF group.
     EXPECT_FALSE(treeA->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, treeA->IndexOf(people)));
     EXPECT_FALSE(treeA->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, treeA->IndexOf(a->Doc()->Root())));
     EXPECT_FALSE(treeA->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1,
-                                        treeA->IndexOf(Find(*a->Doc(), "Pедактор - Группа RTF"))));
+                                        treeA->IndexOf(FindGroup(*a->Doc(), "Pедактор - Группа RTF"))));
 
     // Copy into the other book: fresh ids of that book.
     CGroupTreeModel* treeB = b->Tree()->Model();
-    BookGroup* archiveB = Find(*b->Doc(), "Архив");
+    BookGroup* archiveB = FindGroup(*b->Doc(), "Архив");
     ASSERT_TRUE(treeB->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, treeB->IndexOf(archiveB)));
     ASSERT_EQ(archiveB->records.size(), 2u);
     EXPECT_EQ(U(archiveB->records[1].heading), "Иванов");
@@ -750,7 +731,7 @@ TEST_F(BookWindowTest, ClipboardsWorkAcrossTwoBooks)
     EXPECT_FALSE(state.enabled);
     a->OnCommand(ID_EDIT_COPY);
 
-    BookGroup* target = Find(*b->Doc(), "Заметки");
+    BookGroup* target = FindGroup(*b->Doc(), "Заметки");
     b->Tree()->SelectGroup(target);
     b->UpdateCommand(ID_EDIT_PASTE, state);
     EXPECT_TRUE(state.enabled);
@@ -767,7 +748,7 @@ TEST_F(BookWindowTest, ClipboardsWorkAcrossTwoBooks)
     EXPECT_FALSE(state.enabled);
 
     // Cut removes the rows without a question.
-    a->Tree()->SelectGroup(Find(*a->Doc(), "Люди"));
+    a->Tree()->SelectGroup(FindGroup(*a->Doc(), "Люди"));
     SelectRows(a, {0});
     asked.clear();
     a->OnCommand(ID_EDIT_CUT);
@@ -775,9 +756,9 @@ TEST_F(BookWindowTest, ClipboardsWorkAcrossTwoBooks)
     EXPECT_EQ(a->Contents()->Model()->rowCount(), 3);
 
     // A group copied in one book is pasted into the other with its records.
-    a->Tree()->SelectGroup(Find(*a->Doc(), "Люди"));
+    a->Tree()->SelectGroup(FindGroup(*a->Doc(), "Люди"));
     a->OnCommand(ID_GROUP_COPY);
-    BookGroup* archiveB = Find(*b->Doc(), "Архив");
+    BookGroup* archiveB = FindGroup(*b->Doc(), "Архив");
     b->Tree()->SelectGroup(archiveB);
     b->UpdateCommand(ID_GROUP_PASTE, state);
     ASSERT_TRUE(state.enabled);
@@ -816,7 +797,7 @@ TEST_F(BookWindowTest, WindowsShareTheClipboardsAndSettingsOfTheirOwnContextOnly
     EXPECT_TRUE(a->NavigationShown());
     EXPECT_FALSE(c.NavigationShown());
 
-    a->Tree()->SelectGroup(Find(*a->Doc(), "Люди"));
+    a->Tree()->SelectGroup(FindGroup(*a->Doc(), "Люди"));
     a->OnCommand(ID_GROUP_COPY);
     SelectRows(a, {0});
     a->OnCommand(ID_EDIT_COPY);
@@ -824,7 +805,7 @@ TEST_F(BookWindowTest, WindowsShareTheClipboardsAndSettingsOfTheirOwnContextOnly
     EXPECT_EQ(context->recordClipboard.size(), 1u);
 
     CommandState state;
-    c.Tree()->SelectGroup(Find(*c.Doc(), "Люди"));
+    c.Tree()->SelectGroup(FindGroup(*c.Doc(), "Люди"));
     c.UpdateCommand(ID_GROUP_PASTE, state);
     EXPECT_FALSE(state.enabled);
     c.UpdateCommand(ID_EDIT_PASTE, state);
@@ -849,7 +830,7 @@ TEST_F(BookWindowTest, DeletingAGroupAndEmptyingTheTrash)
 {
     settings().useTrash = 1;
     CCorvaneFrame* f = Open(SampleDoc());
-    BookGroup* people = Find(*f->Doc(), "Люди");
+    BookGroup* people = FindGroup(*f->Doc(), "Люди");
     f->Tree()->SelectGroup(people);
     answers = {MsgResult::Yes};
     f->OnCommand(ID_DELETE_GROUP);
@@ -873,7 +854,7 @@ TEST_F(BookWindowTest, ShortcutsDialogRenamesAndRemovesAtOnce)
 {
     CCorvaneFrame* f = Open(SampleDoc());
     CCorvaneDoc& doc = *f->Doc();
-    BookGroup* people = Find(doc, "Люди");
+    BookGroup* people = FindGroup(doc, "Люди");
     f->Tree()->SelectGroup(people);
     f->OnCommand(ID_ADD_SHORTCUT);
     ASSERT_EQ(doc.shortcuts.size(), 1u);
@@ -940,7 +921,7 @@ TEST_F(BookWindowTest, MailAttachesAPrivateCopyOfAModifiedBook)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     CCorvaneDoc sent;
     ASSERT_TRUE(LoadBook(copy.string(), sent).ok());
-    EXPECT_NE(Find(sent, "Люди"), nullptr);
+    EXPECT_NE(FindGroup(sent, "Люди"), nullptr);
     EXPECT_TRUE(f->Doc()->IsModified()); // the book itself is not saved
     std::filesystem::remove_all(copy.parent_path());
 
@@ -1005,7 +986,7 @@ TEST_F(BookWindowTest, ExportWritesTheGroupAsANewBookAndRefusesTheRoot)
     EXPECT_EQ(asked, std::vector<std::string> {"Нельзя экспортировать корневую группу книги!"});
     EXPECT_TRUE(prompts.empty());
 
-    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    f->Tree()->SelectGroup(FindGroup(*f->Doc(), "Люди"));
     f->Doc()->SetModified(false);
     promptAnswer = dir.file("people");
     f->OnCommand(ID_EXPORT_GROUP);
@@ -1032,7 +1013,7 @@ TEST_F(BookWindowTest, NavigationLinksFollowTheGroup)
                                                        ID_SEARCH_IN_GROUP, ID_GROUP_PROPERTIES}));
     const NavGroups trash = NavigationLinks(*doc, *doc->Slot(SpecialSlot::Trash));
     EXPECT_EQ(commands(trash.tasks)[1], ID_EMPTY_TRASH);
-    const NavGroups people = NavigationLinks(*doc, *Find(*doc, "Люди"));
+    const NavGroups people = NavigationLinks(*doc, *FindGroup(*doc, "Люди"));
     EXPECT_EQ(commands(people.tasks), (std::vector<int> {ID_FILE_SAVE_AS, ID_FILTER_EXPORT_HTML, ID_EXPORT_GROUP,
                                                          ID_FILE_PRINT, ID_FILE_CATALOGUE, ID_RECORDS, ID_CALENDAR,
                                                          ID_TODAY, ID_SEARCH_IN_GROUP, ID_GROUP_PROPERTIES}));
@@ -1093,7 +1074,7 @@ TEST_F(BookWindowTest, NavigationLinksAreEnabledLikeTheirCommands)
 TEST_F(BookWindowTest, ShortcutDialogShowsTheSelectedRowsText)
 {
     CCorvaneFrame* f = Open(SampleDoc());
-    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    f->Tree()->SelectGroup(FindGroup(*f->Doc(), "Люди"));
     f->OnCommand(ID_ADD_SHORTCUT);
     CShortcutDialog dialog(f->Doc());
     dialog.show();

@@ -43,11 +43,6 @@ namespace {
 
 using namespace corvane::app;
 
-std::string U(const std::string& cp1251)
-{
-    return Cp1251ToUtf8(cp1251);
-}
-
 struct Shown {
     std::string text; // UTF-8
     MsgIcon icon;
@@ -120,18 +115,9 @@ protected:
         return frames.back().get();
     }
 
-    static BookGroup* Find(CCorvaneDoc& doc, const char* utf8)
-    {
-        BookGroup* found = nullptr;
-        doc.ForEachGroup([&](BookGroup& g) {
-            if (!found && g.name == Cp(utf8))
-                found = &g;
-        });
-        return found;
-    }
     static CCorvaneFrame* Select(CCorvaneFrame* f, const char* utf8)
     {
-        BookGroup* g = utf8 ? Find(*f->Doc(), utf8) : f->Doc()->Root();
+        BookGroup* g = utf8 ? FindGroup(*f->Doc(), utf8) : f->Doc()->Root();
         EXPECT_NE(g, nullptr) << utf8;
         f->Tree()->SelectGroup(g);
         return f;
@@ -282,7 +268,7 @@ TEST_F(ExchangeTest, ConvertWritesTheRichTextByteForByte)
         return true;
     };
     f->OnCommand(ID_FILTER_EXPORT_HTML);
-    EXPECT_EQ(ReadFile(dir.file("diary.rtf")), Find(*f->Doc(), "Дневник")->rtfText);
+    EXPECT_EQ(ReadFile(dir.file("diary.rtf")), FindGroup(*f->Doc(), "Дневник")->rtfText);
     EXPECT_EQ(opened, std::vector<std::string> {dir.file("diary.rtf")});
 }
 
@@ -626,7 +612,7 @@ TEST_F(ExchangeTest, CsvRefusesRtfGroupsTheRootAndFilesWithoutAFirstName)
     // A file without a first-name column: the message, nothing imported.
     shown.clear();
     WriteFile(dir.file("bad.csv"), "Last Name;Home Phone\r\nX;1\r\n");
-    BookGroup* people = Find(*f->Doc(), "Люди");
+    BookGroup* people = FindGroup(*f->Doc(), "Люди");
     const size_t before = people->records.size();
     Select(f, "Люди");
     Hooks().csvDialog = [&](CCSVDialog& d) {

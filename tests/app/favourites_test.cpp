@@ -1,6 +1,7 @@
 // The favourites and bookmarks commands of the book window, and the file
 // catalogue wizard with its scan off the user-interface thread.
 #include "app/book/contentsview.h"
+#include "appfixture.h"
 #include "app/book/corvaneframe.h"
 #include "app/book/corvaneview.h"
 #include "app/common/messages.h"
@@ -36,11 +37,6 @@ namespace {
 using namespace corvane::app;
 namespace fs = std::filesystem;
 
-std::string U(const std::string& cp1251)
-{
-    return Cp1251ToUtf8(cp1251);
-}
-
 class ExchangeCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -51,14 +47,8 @@ protected:
         ResetHooks();
         CCatalogCommand::RememberedFolder().clear();
         Hooks().message = [this](const MessageRequest& r) {
-            asked.push_back(U(r.text));
             icons.push_back(r.icon);
-            if (!answers.empty()) {
-                const MsgResult a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+            return ScriptedAnswer(r, answers, asked);
         };
         Hooks().filePrompt = [this](FilePromptRequest& r) {
             prompts.push_back(r);
@@ -93,16 +83,6 @@ protected:
         doc->SetModified(false);
         frames.push_back(std::make_unique<CCorvaneFrame>(*context, std::move(doc)));
         return frames.back().get();
-    }
-
-    static BookGroup* Find(CCorvaneDoc& doc, const char* utf8)
-    {
-        BookGroup* found = nullptr;
-        doc.ForEachGroup([&](BookGroup& g) {
-            if (!found && g.name == Cp(utf8))
-                found = &g;
-        });
-        return found;
     }
 
     static BookGroup* Favourites(CCorvaneFrame* f) { return f->Doc()->Slot(SpecialSlot::Favourites); }
@@ -159,7 +139,7 @@ TEST_F(ExchangeCommandsTest, FavouritesCommandsNeedAFavouritesGroupWhateverIsSel
 {
     CCorvaneFrame* f = Open();
     const int ids[] = {ID_FAVOURITES_IMPORT, ID_FAVOURITES_EXPORT, ID_BOOKMARKS_IMPORT, ID_BOOKMARKS_EXPORT};
-    for (BookGroup* g : {f->Doc()->Root(), Find(*f->Doc(), "Диск"), Favourites(f)}) {
+    for (BookGroup* g : {f->Doc()->Root(), FindGroup(*f->Doc(), "Диск"), Favourites(f)}) {
         f->Tree()->SelectGroup(g);
         for (int id : ids)
             EXPECT_TRUE(f->CommandEnabled(id)) << id << " on " << U(g->name);
@@ -184,7 +164,7 @@ TEST_F(ExchangeCommandsTest, BookmarksFileRoundTripThroughTheCommands)
 {
     CCorvaneFrame* from = Open();
     FillFavourites(from);
-    from->Tree()->SelectGroup(Find(*from->Doc(), "Диск")); // any group: the commands use the favourites
+    from->Tree()->SelectGroup(FindGroup(*from->Doc(), "Диск")); // any group: the commands use the favourites
 
     // Cancel in the save dialog writes nothing.
     from->OnCommand(ID_BOOKMARKS_EXPORT);
@@ -320,7 +300,7 @@ TEST_F(ExchangeCommandsTest, CatalogueWizardChecksItsPagesAndWritesTheSettingsBa
 
     // The enabling rule: not the root, an RTF group or the trash.
     for (const char* name : {"Избранное", "Диск"}) {
-        f->Tree()->SelectGroup(Find(*f->Doc(), name));
+        f->Tree()->SelectGroup(FindGroup(*f->Doc(), name));
         EXPECT_TRUE(f->CommandEnabled(ID_FILE_CATALOGUE)) << name;
     }
     BookGroup* rtf = nullptr;
@@ -333,7 +313,7 @@ TEST_F(ExchangeCommandsTest, CatalogueWizardChecksItsPagesAndWritesTheSettingsBa
         f->Tree()->SelectGroup(g);
         EXPECT_FALSE(f->CommandEnabled(ID_FILE_CATALOGUE)) << U(g->name);
     }
-    BookGroup* target = Find(*f->Doc(), "Диск");
+    BookGroup* target = FindGroup(*f->Doc(), "Диск");
     f->Tree()->SelectGroup(target);
 
     int wizardRuns = 0;
@@ -394,7 +374,7 @@ TEST_F(ExchangeCommandsTest, CatalogueWizardChecksItsPagesAndWritesTheSettingsBa
     EXPECT_EQ(context->settings.addExt, ";mp3;");
     EXPECT_EQ(context->settings.addDescr, 1);
     EXPECT_EQ(CCatalogCommand::RememberedFolder(), disk.string());
-    BookGroup* music = Find(*f->Doc(), "Музыка");
+    BookGroup* music = FindGroup(*f->Doc(), "Музыка");
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->parent, target);
     ASSERT_EQ(music->records.size(), 1u);
@@ -494,7 +474,7 @@ TEST_F(CatalogueScanTest, StoppedHalfWayTheBookIsConsistentAndTheRestComesOnTheN
 {
     MakeTree();
     CCorvaneFrame* f = Open();
-    BookGroup* target = Find(*f->Doc(), "Диск");
+    BookGroup* target = FindGroup(*f->Doc(), "Диск");
     f->Tree()->SelectGroup(target);
 
     // Esc after the first progress shown.
@@ -544,7 +524,7 @@ TEST_F(CatalogueScanTest, TheBookMayChangeOrCloseWhileTheScanRuns)
     // The group being filled is deleted: the scan ends with a message and
     // the book keeps the rest of its tree.
     CCorvaneFrame* f = Open();
-    BookGroup* target = Find(*f->Doc(), "Диск");
+    BookGroup* target = FindGroup(*f->Doc(), "Диск");
     f->Tree()->SelectGroup(target);
     bool removed = false;
     QObject::connect(&f->Catalog(), &CCatalogCommand::progressShown, &f->Catalog(), [&](int) {
@@ -558,7 +538,7 @@ TEST_F(CatalogueScanTest, TheBookMayChangeOrCloseWhileTheScanRuns)
     ASSERT_TRUE(removed);
     ASSERT_FALSE(asked.empty());
     EXPECT_NE(asked.back().find("удалена"), std::string::npos) << asked.back();
-    EXPECT_EQ(Find(*f->Doc(), "Диск"), nullptr);
+    EXPECT_EQ(FindGroup(*f->Doc(), "Диск"), nullptr);
     CCorvaneDoc loaded;
     EXPECT_TRUE(LoadBookFromMemory(SerializeBook(*f->Doc()), loaded).ok());
 
@@ -566,7 +546,7 @@ TEST_F(CatalogueScanTest, TheBookMayChangeOrCloseWhileTheScanRuns)
     // and the window goes with the worker still winding down.
     CCorvaneFrame* g = Open();
     g->Doc()->SetModified(false);
-    g->Tree()->SelectGroup(Find(*g->Doc(), "Диск"));
+    g->Tree()->SelectGroup(FindGroup(*g->Doc(), "Диск"));
     bool closed = false;
     QObject::connect(&g->Catalog(), &CCatalogCommand::progressShown, &g->Catalog(), [&](int) {
         if (!closed) {

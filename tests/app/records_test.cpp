@@ -48,10 +48,6 @@ namespace {
 
 using namespace corvane::app;
 
-std::string U(const std::string& cp1251)
-{
-    return Cp1251ToUtf8(cp1251);
-}
 QString Q(const char* utf8)
 {
     return QString::fromUtf8(utf8);
@@ -75,15 +71,7 @@ protected:
     {
         context = std::make_unique<BookContext>();
         ResetHooks();
-        Hooks().message = [this](const MessageRequest& r) {
-            asked.push_back(U(r.text));
-            if (!answers.empty()) {
-                const MsgResult a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
-        };
+        Hooks().message = [this](const MessageRequest& r) { return ScriptedAnswer(r, answers, asked); };
         // A dialog a test did not expect fails the test instead of waiting
         // for a user.
         Hooks().recordEditor = [](CControlDialog&) { ADD_FAILURE() << "unexpected record editor"; };

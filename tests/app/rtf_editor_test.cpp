@@ -84,19 +84,9 @@ protected:
         return frames.back().get();
     }
 
-    static BookGroup* Find(CCorvaneDoc& doc, const char* utf8)
-    {
-        BookGroup* found = nullptr;
-        doc.ForEachGroup([&](BookGroup& g) {
-            if (!found && g.name == Cp(utf8))
-                found = &g;
-        });
-        return found;
-    }
-
     static CRtfEditor* ShowNote(CCorvaneFrame* f)
     {
-        f->Tree()->SelectGroup(Find(*f->Doc(), "Заметка RTF"));
+        f->Tree()->SelectGroup(FindGroup(*f->Doc(), "Заметка RTF"));
         EXPECT_TRUE(f->Contents()->ShowsRtf());
         return f->Contents()->Editor();
     }
@@ -134,16 +124,16 @@ TEST_F(RtfPaneTest, ANoteShownButNotChangedKeepsItsBytes)
     EXPECT_EQ(u"Заголовок", e->document()->begin().text().toStdU16String());
     EXPECT_FALSE(e->IsChanged());
     // Away and back, then saved through the window's command.
-    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    f->Tree()->SelectGroup(FindGroup(*f->Doc(), "Люди"));
     ShowNote(f);
-    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    f->Tree()->SelectGroup(FindGroup(*f->Doc(), "Люди"));
     EXPECT_FALSE(f->Doc()->IsModified());
     f->Doc()->SetModified(true); // a change elsewhere makes the save write
     ASSERT_TRUE(f->Save(false));
     CCorvaneDoc back;
     QuietDiagnostics quiet;
     ASSERT_TRUE(LoadBook(path, back));
-    EXPECT_EQ(original, Find(back, "Заметка RTF")->rtfText);
+    EXPECT_EQ(original, FindGroup(back, "Заметка RTF")->rtfText);
 }
 
 TEST_F(RtfPaneTest, AFormattedNoteKeepsItsFormatsAfterSaveAndReopen)
@@ -206,7 +196,7 @@ TEST_F(RtfPaneTest, AFormattedNoteKeepsItsFormatsAfterSaveAndReopen)
     EXPECT_TRUE(e->IsChanged());
 
     // Moving to another group puts the text back and marks the book.
-    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    f->Tree()->SelectGroup(FindGroup(*f->Doc(), "Люди"));
     EXPECT_TRUE(f->Doc()->IsModified());
     ASSERT_TRUE(f->Save(false));
 
@@ -298,7 +288,7 @@ TEST_F(RtfPaneTest, TogglesFollowTheSelectionAndTheNumberingRule)
     EXPECT_EQ(e->toPlainText(), e->textCursor().selectedText());
 
     // A group of records: the format commands are off.
-    f->Tree()->SelectGroup(Find(*f->Doc(), "Люди"));
+    f->Tree()->SelectGroup(FindGroup(*f->Doc(), "Люди"));
     ASSERT_TRUE(f->UpdateCommand(ID_FORMAT_BOLD, state));
     EXPECT_FALSE(state.enabled);
 }
@@ -369,7 +359,7 @@ TEST_F(RtfPaneTest, LinksOpenThroughTheContextAndTheCurrentRtfHasTheEdits)
     EXPECT_EQ("http://example.com/?q=1", opened[0]);
     EXPECT_FALSE(e->IsChanged());
 
-    BookGroup* note = Find(*f->Doc(), "Заметка RTF");
+    BookGroup* note = FindGroup(*f->Doc(), "Заметка RTF");
     EXPECT_EQ(original, f->Contents()->CurrentRtf(*note));
     QTextCursor end(e->document());
     end.movePosition(QTextCursor::End);
